@@ -1,0 +1,66 @@
+# Shared build settings and helpers for the Scenolux libraries, tests and tools.
+
+# Messages are cut to their buffers on purpose, so truncation is not a warning here.
+set(SCENOLUX_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-format-truncation)
+
+if(SCENOLUX_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(SCENOLUX_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_compile_definitions(SCENOLUX_FUZZING=1)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# scenolux_library(<folder> [DEPS <folder>...] [LIBS <target>...])
+# Builds src/<folder>/*.cpp into the static library scenolux_<folder>. Folders may
+# call each other (the scene interpreter hands words to the shape factory, which
+# reads through the interpreter's token reader), so static libraries may form cycles.
+function(scenolux_library folder)
+  cmake_parse_arguments(ARG "" "" "DEPS;LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(target scenolux_${folder})
+  if(sources)
+    add_library(${target} STATIC ${sources})
+    target_compile_options(${target} PRIVATE ${SCENOLUX_WARNINGS})
+    set(scope PUBLIC)
+  else()
+    add_library(${target} INTERFACE)
+    set(scope INTERFACE)
+  endif()
+  target_include_directories(${target} ${scope} ${PROJECT_SOURCE_DIR}/src)
+  foreach(dep ${ARG_DEPS})
+    target_link_libraries(${target} ${scope} scenolux_${dep})
+  endforeach()
+  if(ARG_LIBS)
+    target_link_libraries(${target} ${scope} ${ARG_LIBS})
+  endif()
+  if(sources)
+    set_target_properties(${target} PROPERTIES LINK_INTERFACE_MULTIPLICITY 4)
+  endif()
+endfunction()
+
+# scenolux_test_suite(<folder> [DEPS <folder>...])
+# Builds tests/<folder>/*.cpp into one GoogleTest executable, test_<folder>.
+# Tests are discovered when they run, so nothing needs a display at build time.
+function(scenolux_test_suite folder)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  set(target test_${folder})
+  add_executable(${target} ${sources})
+  target_compile_options(${target} PRIVATE ${SCENOLUX_WARNINGS})
+  target_link_libraries(${target} PRIVATE scenolux_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+  foreach(dep ${folder} ${ARG_DEPS})
+    target_link_libraries(${target} PRIVATE scenolux_${dep})
+  endforeach()
+  target_compile_definitions(${target} PRIVATE
+    SCENOLUX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    SCENOLUX_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/${folder}/data")
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES LABELS ${folder})
+endfunction()

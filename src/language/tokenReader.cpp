@@ -1,0 +1,330 @@
+#include "language/tokenReader.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool isBlank(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+bool isDelimiter(int c) { return c == ' ' || c == '\t' || c == '\b' || c == '\r' || c == '\f' || c == '\v' || c == '\n'; }
+
+// A byte of value 255 ends a word as the end of the file would. It is consumed like
+// a delimiter, so reading always moves on past it.
+constexpr int byte255 = 255;
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+tokenReader::tokenReader() = default;
+
+tokenReader::~tokenReader() {
+  close();
+  delete[] data;
+}
+
+bool tokenReader::open(const char* name) {
+  close();
+  std::strncpy(fileName, name, maxFileName);
+  fileName[maxFileName] = '\0';
+  line = 0;
+  file = std::fopen(name, "rb");
+  if (!file) return false;
+  if (!data) data = new char[bufferSize];
+  bufferStart = 0;
+  pos = filled = 0;
+  reachedEnd = false;
+  return true;
+}
+
+bool tokenReader::close() {
+  bool ok = true;
+  if (file) ok = std::fclose(file) == 0;
+  file = nullptr;
+  bufferStart = 0;
+  pos = filled = 0;
+  reachedEnd = true;
+  return ok;
+}
+
+void tokenReader::loadAt(long p) {
+  if (!file) return;
+  if (p < 0) p = 0;
+  if (std::fseek(file, p, SEEK_SET) != 0) {
+    filled = pos = 0;
+    reachedEnd = true;
+    return;
+  }
+  bufferStart = p;
+  filled = std::fread(data, 1, bufferSize, file);
+  pos = 0;
+  reachedEnd = filled < bufferSize;
+}
+
+int tokenReader::refillAndGet() {
+  if (!file || reachedEnd) return endOfData;
+  loadAt(bufferStart + static_cast<long>(filled));
+  if (pos < filled) return static_cast<unsigned char>(data[pos++]);
+  return endOfData;
+}
+
+void tokenReader::unget() {
+  if (pos > 0) {
+    --pos;
+    return;
+  }
+  if (bufferStart == 0) return;
+  // Step back across the start of the buffer: reload with the wanted byte near the end
+  // so that further steps back stay in memory.
+  long target = bufferStart - 1;
+  long start = target - static_cast<long>(bufferSize) / 2;
+  if (start < 0) start = 0;
+  loadAt(start);
+  pos = static_cast<std::size_t>(target - bufferStart);
+}
+
+bool tokenReader::atEnd() {
+  if (!file) return true;
+  if (pos < filled) return false;
+  if (reachedEnd) return true;
+  int c = refillAndGet();
+  if (c == endOfData) return true;
+  --pos;
+  return false;
+}
+
+void tokenReader::skipBlanks() {
+  for (;;) {
+    int c = get();
+    if (c == endOfData) return;
+    if (!isBlank(c)) {
+      unget();
+      return;
+    }
+    if (c == '\n') ++line;
+  }
+}
+
+bool tokenReader::skipRestOfLine() {
+  for (;;) {
+    int c = get();
+    if (c == endOfData) return false;
+    if (c == '\n') {
+      ++line;
+      break;
+    }
+  }
+  skipBlanks();
+  return true;
+}
+
+bool tokenReader::readWord(char* buffer, std::size_t size) {
+  if (size == 0) return false;
+  for (;;) {
+    buffer[0] = '\0';
+    skipBlanks();
+    if (atEnd()) return false;
+
+    std::size_t n = 0;
+    bool endedAtLineFeed = false;
+    for (;;) {
+      int c = get();
+      if (c == endOfData || c == byte255) break;
+      if (isDelimiter(c)) {
+        if (c == '\n') {
+          ++line;
+          endedAtLineFeed = true;
+        }
+        break;
+      }
+      if (n + 1 < size) buffer[n++] = static_cast<char>(c);
+    }
+    buffer[n] = '\0';
+
+    if (buffer[0] == '#' || (buffer[0] == '/' && buffer[1] == '/')) {
+      // The comment runs to the end of the line it began on; when its first word already
+      // ended at that line feed, the comment is over.
+      if (!endedAtLineFeed) skipRestOfLine();
+      continue;
+    }
+    if (n == 0) continue;  // a lone backspace or byte 255
+
+    for (std::size_t i = 0; i < n; ++i)
+      if (buffer[i] >= 'A' && buffer[i] <= 'Z') buffer[i] = static_cast<char>(buffer[i] - 'A' + 'a');
+    return true;
+  }
+}
+
+void tokenReader::peekWords(char* buffer, std::size_t size, int count) {
+  if (size == 0) return;
+  long start = tell();
+  buffer[0] = '\0';
+  std::size_t used = 0;
+  char word[scratchSize];
+  for (int i = 0; i < count; ++i) {
+    readWord(word);
+    std::size_t len = std::strlen(word);
+    // Append the word and one space, cutting at the end of the caller's buffer.
+    for (std::size_t k = 0; k <= len && used + 1 < size; ++k) buffer[used++] = k < len ? word[k] : ' ';
+    buffer[used] = '\0';
+  }
+  seekTo(start);
+
+  // Trim blanks from both ends.
+  std::size_t begin = 0;
+  while (buffer[begin] && isBlank(static_cast<unsigned char>(buffer[begin]))) ++begin;
+  std::size_t end = std::strlen(buffer);
+  while (end > begin && isBlank(static_cast<unsigned char>(buffer[end - 1]))) --end;
+  std::memmove(buffer, buffer + begin, end - begin);
+  buffer[end - begin] = '\0';
+}
+
+bool tokenReader::isNumberWord(const char* word) {
+  for (const char* p = word; *p; ++p) {
+    char c = *p;
+    if (!(isDigit(c) || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'd' || c == 'E' || c == 'D')) return false;
+  }
+  return true;
+}
+
+double tokenReader::convertNumber(const char* word) {
+  // Find the longest leading part of the form [sign] mantissa [exponent], then let
+  // strtod convert a copy of it with 'd' exponents written as 'e'.
+  const char* p = word;
+  char text[scratchSize];
+  std::size_t n = 0;
+  auto put = [&](char c) {
+    if (n + 1 < sizeof text) text[n++] = c;
+  };
+  if (*p == '+' || *p == '-') put(*p++);
+  int digits = 0;
+  while (isDigit(*p)) put(*p++), ++digits;
+  if (*p == '.') {
+    put(*p++);
+    while (isDigit(*p)) put(*p++), ++digits;
+  }
+  if (digits == 0) return 0.0;
+  std::size_t mantissaEnd = n;
+  if (*p == 'e' || *p == 'd' || *p == 'E' || *p == 'D') {
+    const char* q = p + 1;
+    put('e');
+    if (*q == '+' || *q == '-') put(*q++);
+    int expDigits = 0;
+    while (isDigit(*q)) put(*q++), ++expDigits;
+    if (expDigits == 0) n = mantissaEnd;  // an exponent needs a digit; drop it
+  }
+  text[n] = '\0';
+  return std::strtod(text, nullptr);
+}
+
+bool tokenReader::readNumber(double& out) {
+  long start = tell();
+  int startLine = line;
+  char word[scratchSize];
+  if (!readWord(word)) return false;
+  if (!isNumberWord(word)) {
+    seekTo(start);
+    line = startLine;
+    return false;
+  }
+  out = convertNumber(word);
+  return true;
+}
+
+bool tokenReader::readFloat(float& out) {
+  double value;
+  if (!readNumber(value)) return false;
+  out = static_cast<float>(value);
+  return true;
+}
+
+bool tokenReader::readInt(int& out) {
+  double value;
+  if (!readNumber(value)) return false;
+  // Truncate toward zero, saturating where the value does not fit.
+  if (!(value == value)) value = 0;  // NaN cannot arise from the grammar, but be safe
+  if (value >= 2147483647.0) out = 2147483647;
+  else if (value <= -2147483648.0) out = -2147483647 - 1;
+  else out = static_cast<int>(value);
+  return true;
+}
+
+void tokenReader::skipNumbers() {
+  double value;
+  while (readNumber(value)) {
+  }
+}
+
+void tokenReader::seekTo(long position) {
+  if (!file) return;
+  if (position < 0) position = 0;
+  long here = tell();
+  if (position == here) return;
+  if (position < here) {
+    // Going back: every line feed stepped over is one line less.
+    if (position >= bufferStart) {
+      for (std::size_t i = static_cast<std::size_t>(position - bufferStart); i < pos; ++i)
+        if (data[i] == '\n') --line;
+      pos = static_cast<std::size_t>(position - bufferStart);
+      return;
+    }
+    while (tell() > position) {
+      unget();
+      if (data[pos] == '\n') --line;
+    }
+    return;
+  }
+  // Going forward: every line feed read is one line more.
+  while (tell() < position) {
+    int c = get();
+    if (c == endOfData) return;
+    if (c == '\n') ++line;
+  }
+}
+
+int tokenReader::currentLineText(int& column, char* buffer) {
+  buffer[0] = '\0';
+  column = 0;
+  if (!file) return line;
+  const long here = tell();
+  const int savedLine = line;
+
+  // Step back to the start of the current line.
+  while (tell() > 0) {
+    unget();
+    if (data[pos] == '\n') {
+      ++pos;
+      break;
+    }
+  }
+  long lineStart = tell();
+  for (long p = lineStart; p < here; ++p) {
+    int c = get();
+    column += c == '\t' ? 4 : 1;
+  }
+  // From the start of the line, pass over line ends so an empty line shows the next
+  // line that has text.
+  loadAt(lineStart);
+  int number = savedLine;
+  for (;;) {
+    int c = get();
+    if (c == '\n') ++number;
+    else if (c == '\r' || c == '\f') continue;
+    else {
+      if (c != endOfData) unget();
+      break;
+    }
+  }
+  std::size_t n = 0;
+  for (;;) {
+    int c = get();
+    if (c == endOfData || c == '\n' || c == '\r' || c == '\f') break;
+    if (n + 1 < lineTextSize) buffer[n++] = static_cast<char>(c);
+  }
+  buffer[n] = '\0';
+
+  loadAt(here);
+  line = savedLine;
+  return number;
+}

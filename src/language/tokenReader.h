@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+// Reads one scene file (or one included file) as a stream of lower-cased words.
+//
+// Words are separated by blanks; "//" or "#" at the start of a word comments out the
+// rest of its line. `line` counts the line feeds passed so far, so reports name lines
+// from 0. Positions can be remembered with tell() and returned to with seekTo(); the
+// line counter stays exact in both directions.
+//
+// The file is read through a buffer of our own so the per-byte path is a couple of
+// instructions; the buffer is refilled when reading or stepping back leaves it.
+class tokenReader {
+ public:
+  static constexpr int maxFileName = 259;
+  static constexpr std::size_t scratchSize = 1024;  // readNumber and peekWords
+  static constexpr std::size_t lineTextSize = 1024;
+
+  tokenReader();
+  ~tokenReader();
+  tokenReader(const tokenReader&) = delete;
+  tokenReader& operator=(const tokenReader&) = delete;
+
+  bool open(const char* name);
+  bool close();
+  bool isOpen() const { return file != nullptr; }
+
+  // Reads the next word into buffer (at most size - 1 bytes kept; a longer word is
+  // cut, its rest consumed). Returns false at the end of the file with buffer empty.
+  bool readWord(char* buffer, std::size_t size);
+  template <std::size_t N>
+  bool readWord(char (&buffer)[N]) { return readWord(buffer, N); }
+
+  // The next count words joined by single spaces, without consuming them.
+  void peekWords(char* buffer, std::size_t size, int count);
+  template <std::size_t N>
+  void peekWords(char (&buffer)[N], int count) { peekWords(buffer, N, count); }
+
+  bool readNumber(double& out);
+  bool readFloat(float& out);
+  bool readInt(int& out);
+  void skipNumbers();
+
+  void skipBlanks();
+  bool skipRestOfLine();
+
+  // True when nothing but the end of the file lies ahead of the read position.
+  bool atEnd();
+
+  long tell() const { return bufferStart + static_cast<long>(pos); }
+  void seekTo(long position);
+
+  // Line number, display column (tabs count 4) and text of the line being read.
+  // buffer must hold lineTextSize bytes. Position and `line` are unchanged.
+  int currentLineText(int& column, char* buffer);
+
+  // Converts a word that passed the number test (digits, signs, '.', 'e', 'd'):
+  // the longest leading decimal number of it, or 0 when there is none.
+  static double convertNumber(const char* word);
+  static bool isNumberWord(const char* word);
+
+  int line = 0;
+  char fileName[maxFileName + 1] = {};
+
+ private:
+  static constexpr int endOfData = -1;
+  static constexpr std::size_t bufferSize = 1 << 16;
+
+  // Next byte, or endOfData at the end of the file.
+  int get() {
+    if (pos < filled) return static_cast<unsigned char>(data[pos++]);
+    return refillAndGet();
+  }
+  int refillAndGet();
+  // Steps back over the byte just read.
+  void unget();
+  // Loads the buffer so that it holds the byte at position p (if the file has it).
+  void loadAt(long p);
+
+  std::FILE* file = nullptr;
+  char* data = nullptr;
+  long bufferStart = 0;     // file position of data[0]
+  std::size_t pos = 0;      // read position within data
+  std::size_t filled = 0;   // valid bytes in data
+  bool reachedEnd = false;  // the file has no bytes beyond data[filled)
+};

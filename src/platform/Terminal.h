@@ -1,0 +1,11 @@
+#pragma once
+
+// The console is the terminal the program was started from.
+
+namespace platform {
+
+// Makes standard output and error unbuffered and, when standard output is a
+// terminal, sets the terminal's title.
+void setupConsole(const char* title);
+
+}  // namespace platform
