@@ -124,11 +124,8 @@ std::unique_ptr<GLFormat> GLFormat::forPbuffer() {
 }
 
 int GLFormat::samples() const {
-  int value = 0;
-  if (impl->config) {
-    value = attribute(impl->display, impl->config, GLX_SAMPLE_BUFFERS) ? attribute(impl->display, impl->config, GLX_SAMPLES) : 0;
-  }
-  return value;
+  if (!impl->config || !attribute(impl->display, impl->config, GLX_SAMPLE_BUFFERS)) return 0;
+  return attribute(impl->display, impl->config, GLX_SAMPLES);
 }
 
 int GLFormat::depthBits() const {
