@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "imagefile/image.h"
+
 namespace {
 
 // Pixel-store settings and a bound pack buffer left by someone else would change where
@@ -70,4 +72,18 @@ void readDepthPixels(unsigned char* pixels, int width, int height) {
     to[0] = to[1] = to[2] = grey;
     to[3] = 255;
   }
+}
+
+void saveColourImage(const char* fileName, int width, int height, bool bgra) {
+  if (width <= 0 || height <= 0) return;
+  image picture(width, height);
+  readColourPixels(picture.pixels.get(), width, height, bgra);
+  picture.write(fileName);
+}
+
+void saveDepthImageFile(const char* fileName, int width, int height) {
+  if (width <= 0 || height <= 0) return;
+  image picture(width, height);
+  readDepthPixels(picture.pixels.get(), width, height);
+  picture.writeBMP(fileName);
 }

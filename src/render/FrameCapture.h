@@ -14,3 +14,12 @@ void readColourPixels(unsigned char* pixels, int width, int height, bool bgra);
 // Depth as grey: each depth value d becomes g = trunc(d x 255) (low 8 bits), stored as
 // blue = green = red = g with alpha 255.
 void readDepthPixels(unsigned char* pixels, int width, int height);
+
+// Captures the colour of the current target's lower-left width x height pixels and
+// writes them through image::write: the file's extension picks the format, and a name
+// with an extension no writer knows writes nothing.
+void saveColourImage(const char* fileName, int width, int height, bool bgra);
+
+// Captures the depth as grey (above) and writes it as a 24-bit BMP file whatever the
+// name's extension.
+void saveDepthImageFile(const char* fileName, int width, int height);

@@ -3,9 +3,13 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
 #include <vector>
 
+#include "imagefile/image.h"
 #include "platform/HeadlessGLContext.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -90,6 +94,49 @@ TEST_F(FrameCaptureTest, DepthBecomesGreyWithOpaqueAlpha) {
     }
     EXPECT_EQ(pixels[width * height * 4], 0xEE);
   }
+}
+
+TEST_F(FrameCaptureTest, SavedFilesAreTheSameWithAndWithoutBlueFirstReading) {
+  testsupport::TempDir dir;
+  for (const char* name : {"frame.tga", "frame.bmp"}) {
+    saveColourImage(dir.file(std::string("bgra-") + name).c_str(), width, height, true);
+    saveColourImage(dir.file(std::string("rgba-") + name).c_str(), width, height, false);
+    std::string blueFirst = testsupport::readFile(dir.file(std::string("bgra-") + name));
+    ASSERT_FALSE(blueFirst.empty()) << name;
+    EXPECT_EQ(blueFirst, testsupport::readFile(dir.file(std::string("rgba-") + name))) << name;
+  }
+  // The TGA keeps the captured bytes as they are: bottom row first, blue first, with alpha.
+  std::string tga = testsupport::readFile(dir.file("bgra-frame.tga"));
+  ASSERT_EQ(tga.size(), 18u + width * height * 4);
+  EXPECT_EQ(static_cast<unsigned char>(tga[16]), 32);
+  const unsigned char* first = reinterpret_cast<const unsigned char*>(tga.data() + 18);
+  EXPECT_EQ(first[0], 3);    // blue of column 0, row 0
+  EXPECT_EQ(first[1], 2);    // green
+  EXPECT_EQ(first[2], 1);    // red
+  EXPECT_EQ(first[3], 255);  // alpha
+}
+
+TEST_F(FrameCaptureTest, UnknownExtensionWritesNothing) {
+  testsupport::TempDir dir;
+  saveColourImage(dir.file("frame.gif").c_str(), width, height, true);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("frame.gif")));
+}
+
+TEST_F(FrameCaptureTest, DepthPictureIsAGreyBmpWhateverTheName) {
+  testsupport::TempDir dir;
+  glClearDepth(1.0);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  std::string name = dir.file("depth.tga");
+  saveDepthImageFile(name.c_str(), width, height);
+  std::string file = testsupport::readFile(name);
+  ASSERT_GE(file.size(), 54u);
+  EXPECT_EQ(file.substr(0, 2), "BM");
+  image picture;
+  picture.readBMP(name.c_str());
+  ASSERT_EQ(picture.width, width);
+  ASSERT_EQ(picture.height, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) EXPECT_EQ(picture.getPixel(x, y), 0xFFFFFFFFu) << x << "," << y;
 }
 
 }  // namespace
