@@ -40,11 +40,10 @@ int recordX11Error(Display* display, XErrorEvent* event) {
 }  // namespace
 
 Display* glDisplay() {
-  static Display* display = [] {
-    Display* shared = x11Display();
-    if (shared) XSetErrorHandler(recordX11Error);
-    return shared;
-  }();
+  Display* display = x11Display();
+  // Set every time: another part of the layer may have put a handler of its own in
+  // place since, and the traps below count only what this one sees.
+  if (display) XSetErrorHandler(recordX11Error);
   return display;
 }
 

@@ -6,8 +6,8 @@
 
 namespace platform {
 
-// The shared display (platform/X11Display.h) with the recording X error handler
-// installed; null when there is no display.
+// The shared display (platform/X11Display.h) with the X error handler that records
+// errors (platform/LayerError.h) installed; null when there is no display.
 Display* glDisplay();
 
 // Notices X errors caused by the requests made during its lifetime: failed() waits for
