@@ -1,0 +1,5 @@
+#include "geometry/DrawingStacks.h"
+
+Stack<matrix> modelMatrixStack;
+Stack<matrix> normalMatrixStack;
+Stack<shader*> shaderStack;
