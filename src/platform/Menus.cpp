@@ -436,16 +436,15 @@ bool setMenu(WindowHandle window, MenuHandle menu) {
   WindowRecord* record = findWindow(window);
   if (!record || (record->style & WS_CHILD)) return false;
   if (menu && !findMenu(menu)) return false;
+  Insets before = nonClientInsets(*record);
   record->menu = menu;
   if (MenuRecord* m = findMenu(menu)) m->owner = window;
-  // The bar takes room from the client area until the window is resized.
-  int width = record->outer.width(), height = record->outer.height();
-  Insets insets = nonClientInsets(*record);
-  record->clientWidth = std::max(0, width - insets.left - insets.right);
-  record->clientHeight = std::max(0, height - insets.top - insets.bottom);
-  XMoveResizeWindow(S().display, record->client, insets.left, insets.top, std::max(1, record->clientWidth),
-                    std::max(1, record->clientHeight));
-  sendMessage(window, WM_SIZE, 0, makeLParam(record->clientWidth, record->clientHeight));
+  Insets after = nonClientInsets(*record);
+  int grow = (after.top + after.bottom) - (before.top + before.bottom);
+  if (grow != 0) {
+    Rect outer = record->outer;
+    moveWindow(window, outer.left, outer.top, outer.width(), outer.height() + grow, true);
+  }
   if (WindowRecord* again = findWindow(window)) paintNonClient(*again);
   return true;
 }

@@ -463,7 +463,13 @@ WindowHandle setParent(WindowHandle window, WindowHandle parent) {
   }
   State& s = S();
   record->parent = newParent ? parent : nullptr;
-  if (newParent) newParent->children.push_back(window);
+  if (newParent) {
+    newParent->children.push_back(window);
+    record->style |= WS_CHILD;
+  } else {
+    record->style &= ~WS_CHILD;
+  }
+  layoutClient(*record);
   XReparentWindow(s.display, record->frame, newParent ? newParent->client : s.root, record->outer.left,
                   record->outer.top);
   if (!newParent) {
@@ -471,6 +477,11 @@ WindowHandle setParent(WindowHandle window, WindowHandle parent) {
     setTitleProperty(*record);
   }
   return old;
+}
+
+std::vector<WindowHandle> childWindows(WindowHandle window) {
+  WindowRecord* record = findWindow(window);
+  return record ? record->children : std::vector<WindowHandle>{};
 }
 
 std::intptr_t getChildId(WindowHandle window) {
@@ -686,6 +697,13 @@ void adjustWindowRectEx(Rect& rect, std::uint32_t style, bool hasMenu, std::uint
   rect.top -= insets.top;
   rect.right += insets.right;
   rect.bottom += insets.bottom;
+}
+
+bool getWindowPlacement(WindowHandle window, Rect& rect) {
+  WindowRecord* record = findWindow(window);
+  if (!record) return false;
+  rect = record->outer;
+  return true;
 }
 
 Point clientToScreen(WindowHandle window, Point point) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/WindowTypes.h"
 
@@ -53,6 +54,8 @@ bool isWindow(WindowHandle window);
 WindowHandle getParent(WindowHandle window);
 WindowHandle setParent(WindowHandle window, WindowHandle parent);
 std::intptr_t getChildId(WindowHandle window);
+// The window's children, in the order they were made.
+std::vector<WindowHandle> childWindows(WindowHandle window);
 std::string getClassName(WindowHandle window);
 
 WindowProc getWindowProc(WindowHandle window);
@@ -84,6 +87,8 @@ bool getWindowRect(WindowHandle window, Rect& rect);
 // Grows a client rectangle to the outer rectangle of a window with this style.
 void adjustWindowRectEx(Rect& rect, std::uint32_t style, bool hasMenu, std::uint32_t exStyle);
 Point clientToScreen(WindowHandle window, Point point);
+// The outer rectangle in the parent's client coordinates (screen coordinates for a top-level window).
+bool getWindowPlacement(WindowHandle window, Rect& rect);
 // Moves and sizes by the outer rectangle (in the parent's client coordinates for a child).
 bool moveWindow(WindowHandle window, int x, int y, int width, int height, bool repaint);
 bool showWindow(WindowHandle window, int command);
@@ -131,6 +136,7 @@ MenuHandle createPopupMenu();
 bool destroyMenu(MenuHandle menu);
 bool appendMenu(MenuHandle menu, unsigned flags, std::uintptr_t idOrPopup, const char* text);
 bool insertMenu(MenuHandle menu, unsigned position, unsigned flags, std::uintptr_t idOrPopup, const char* text);
+// The window grows by the bar's height so that its client area keeps its size.
 bool setMenu(WindowHandle window, MenuHandle menu);
 MenuHandle getMenu(WindowHandle window);
 bool drawMenuBar(WindowHandle window);
