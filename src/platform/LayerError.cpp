@@ -39,11 +39,15 @@ int recordX11Error(Display* display, XErrorEvent* event) {
 
 }  // namespace
 
+void installX11ErrorHandler(Display* display) {
+  if (display) XSetErrorHandler(recordX11Error);
+}
+
 Display* glDisplay() {
   Display* display = x11Display();
-  // Set every time: another part of the layer may have put a handler of its own in
+  // Set every time: a library (GTK, for one) may have put a handler of its own in
   // place since, and the traps below count only what this one sees.
-  if (display) XSetErrorHandler(recordX11Error);
+  installX11ErrorHandler(display);
   return display;
 }
 

@@ -257,6 +257,13 @@ void handleXEvent(XEvent& event) {
     case Expose: {
       bool isClient = false;
       WindowHandle window = windowOfXWindow(event.xexpose.window, &isClient);
+      if (!window) {
+        auto inside = s.exposedFor.find(event.xexpose.window);
+        if (inside != s.exposedFor.end()) {
+          window = inside->second;
+          isClient = true;  // it covers the client area from its origin
+        }
+      }
       WindowRecord* record = findWindow(window);
       if (!record) return;
       if (isClient) {

@@ -10,6 +10,7 @@
 #include "platform/LastError.h"
 #include "platform/WindowSystemInternal.h"
 #include "platform/X11Display.h"
+#include "platform/X11ErrorTrap.h"
 
 namespace platform {
 
@@ -18,13 +19,6 @@ using namespace detail;
 namespace detail {
 
 namespace {
-
-int onXError(Display* display, XErrorEvent* event) {
-  char text[256] = {};
-  XGetErrorText(display, event->error_code, text, sizeof text);
-  recordError(event->error_code, std::string("X error: ") + text);
-  return 0;
-}
 
 std::string lowered(const char* text) {
   std::string out = text ? text : "";
@@ -42,7 +36,7 @@ State* makeState() {
   s->visual = DefaultVisual(display, s->screen);
   s->colormap = DefaultColormap(display, s->screen);
   s->depth = DefaultDepth(display, s->screen);
-  XSetErrorHandler(onXError);
+  installX11ErrorHandler(display);
   Bool supported = False;
   XkbSetDetectableAutoRepeat(display, True, &supported);
   s->wmProtocols = XInternAtom(display, "WM_PROTOCOLS", False);

@@ -203,6 +203,9 @@ struct State {
   HandleTable<MenuRecord, MenuHandle> menus{8};
   HandleTable<IconRecord, IconHandle> icons{9};
   std::unordered_map<::Window, WindowHandle> byXWindow;
+  // X windows made by other parts of the layer inside a client area (GL surfaces):
+  // their exposures are repaints of that window's client area.
+  std::unordered_map<::Window, WindowHandle> exposedFor;
   std::vector<std::unique_ptr<ClassRecord>> classes;
   std::vector<std::string> atoms;
   std::map<int, IconHandle> iconResources;
