@@ -47,6 +47,7 @@ std::size_t binaryFile::readSome(void* buffer, std::size_t count) {
 
 bool binaryFile::skip(std::uint64_t count) {
   if (!file || count > remaining()) return false;
+  if (count == 0) return true;  // a seek would throw away the read buffer
   if (std::fseek(file, static_cast<long>(position + count), SEEK_SET) != 0) return false;
   position += count;
   return true;

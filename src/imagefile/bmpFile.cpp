@@ -55,9 +55,10 @@ std::uint64_t paddedRow(std::uint64_t bytes) { return (bytes + 3) & ~std::uint64
 std::unique_ptr<unsigned char[]> readRows(image& picture, binaryFile& file, std::uint64_t stride, std::uint64_t rows) {
   if (!file.holdsRows(stride, rows)) picture.fail(prematureEnd);
   std::uint64_t total = stride * rows;
-  std::unique_ptr<unsigned char[]> block(new (std::nothrow) unsigned char[total]());
+  std::unique_ptr<unsigned char[]> block(new (std::nothrow) unsigned char[total]);
   if (!block) picture.fail("Couldn't allocate memory for the image");
-  file.readSome(block.get(), total);
+  std::size_t got = file.readSome(block.get(), total);
+  std::memset(block.get() + got, 0, total - got);  // what a short last row does not supply
   return block;
 }
 
