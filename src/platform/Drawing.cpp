@@ -251,8 +251,10 @@ std::vector<XPoint> roundRectPoints(int left, int top, int right, int bottom, in
 }
 
 bool validUtf8(const std::string& text) {
-  return FcUtf8Len(reinterpret_cast<const FcChar8*>(text.data()), static_cast<int>(text.size()), nullptr, nullptr) !=
-         0 || text.empty();
+  if (text.empty()) return true;
+  int characters = 0, width = 0;
+  return FcUtf8Len(reinterpret_cast<const FcChar8*>(text.data()), static_cast<int>(text.size()), &characters, &width) !=
+         0;
 }
 
 void measure(XftFont* font, const std::string& text, XGlyphInfo& info) {
