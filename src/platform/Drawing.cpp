@@ -330,6 +330,18 @@ DCHandle createWindowDC(WindowHandle window) {
   return addContext(std::move(dc));
 }
 
+DCHandle createPrinterDC(int pageWidth, int pageHeight, int dotsPerInchX, int dotsPerInchY) {
+  State* s = state();
+  if (!s) return nullptr;
+  auto dc = std::make_unique<DCRecord>();
+  dc->kind = DCKind::Printer;
+  dc->pageWidth = pageWidth;
+  dc->pageHeight = pageHeight;
+  dc->dotsPerInchX = dotsPerInchX;
+  dc->dotsPerInchY = dotsPerInchY;
+  return addContext(std::move(dc));
+}
+
 void fillSolid(Drawable drawable, const Rect& rect, ColorRef colour) {
   if (rect.right <= rect.left || rect.bottom <= rect.top) return;
   GC gc = makeGC(drawable);
