@@ -251,8 +251,10 @@ std::vector<XPoint> roundRectPoints(int left, int top, int right, int bottom, in
 }
 
 bool validUtf8(const std::string& text) {
-  return FcUtf8Len(reinterpret_cast<const FcChar8*>(text.data()), static_cast<int>(text.size()), nullptr, nullptr) !=
-         0 || text.empty();
+  if (text.empty()) return true;
+  int characters = 0, width = 0;
+  return FcUtf8Len(reinterpret_cast<const FcChar8*>(text.data()), static_cast<int>(text.size()), &characters, &width) !=
+         0;
 }
 
 void measure(XftFont* font, const std::string& text, XGlyphInfo& info) {
@@ -325,6 +327,18 @@ DCHandle createWindowDC(WindowHandle window) {
   dc->window = window;
   dc->drawable = record->client;
   dc->gc = makeGC(record->client);
+  return addContext(std::move(dc));
+}
+
+DCHandle createPrinterDC(int pageWidth, int pageHeight, int dotsPerInchX, int dotsPerInchY) {
+  State* s = state();
+  if (!s) return nullptr;
+  auto dc = std::make_unique<DCRecord>();
+  dc->kind = DCKind::Printer;
+  dc->pageWidth = pageWidth;
+  dc->pageHeight = pageHeight;
+  dc->dotsPerInchX = dotsPerInchX;
+  dc->dotsPerInchY = dotsPerInchY;
   return addContext(std::move(dc));
 }
 

@@ -3,26 +3,45 @@
 #include <X11/extensions/XTest.h>
 
 #include "platform/WindowSystem.h"
-#include "platform/X11Display.h"
+#include <mutex>
 
 namespace platform {
 
+namespace {
+
+// A connection of its own, so that input can be made from another thread while the
+// program's thread waits in a loop of its own (a scroll bar being dragged).
+Display* inputDisplay() {
+  static Display* display = [] {
+    XInitThreads();
+    return XOpenDisplay(nullptr);
+  }();
+  return display;
+}
+
+std::mutex inputLock;
+
+}  // namespace
+
 bool testInputAvailable() {
-  Display* display = x11Display();
+  std::lock_guard<std::mutex> hold(inputLock);
+  Display* display = inputDisplay();
   if (!display) return false;
   int event = 0, error = 0, major = 0, minor = 0;
   return XTestQueryExtension(display, &event, &error, &major, &minor);
 }
 
 void testMovePointer(int x, int y) {
-  Display* display = x11Display();
+  std::lock_guard<std::mutex> hold(inputLock);
+  Display* display = inputDisplay();
   if (!display) return;
   XTestFakeMotionEvent(display, DefaultScreen(display), x, y, CurrentTime);
   XSync(display, False);
 }
 
 void testButton(int button, bool press) {
-  Display* display = x11Display();
+  std::lock_guard<std::mutex> hold(inputLock);
+  Display* display = inputDisplay();
   if (!display) return;
   XTestFakeButtonEvent(display, static_cast<unsigned>(button), press, CurrentTime);
   XSync(display, False);
@@ -35,7 +54,8 @@ void testClick(int x, int y, int button) {
 }
 
 void testKey(const char* keyName, bool press) {
-  Display* display = x11Display();
+  std::lock_guard<std::mutex> hold(inputLock);
+  Display* display = inputDisplay();
   if (!display || !keyName) return;
   KeySym sym = XStringToKeysym(keyName);
   if (sym == NoSymbol) return;

@@ -1,7 +1,8 @@
 #pragma once
 
 // Synthetic pointer and keyboard input through the display's test extension, for tests
-// that drive real windows. Positions are screen coordinates.
+// that drive real windows. Positions are screen coordinates. The functions may be called
+// from a thread other than the one running the windows.
 
 namespace platform {
 

@@ -279,6 +279,8 @@ LResult staticProc(WindowHandle window, unsigned message, WParam wParam, LParam 
 
 // Drawing helpers for the layer's own painting.
 DCHandle createWindowDC(WindowHandle window);
+// A printer page's context; drawing reaches the cairo context once it is set.
+DCHandle createPrinterDC(int pageWidth, int pageHeight, int dotsPerInchX, int dotsPerInchY);
 void drawText(DCHandle dc, XftFont* font, int x, int y, const std::string& text, ColorRef colour);
 int textWidth(XftFont* font, const std::string& text);
 void fillSolid(Drawable drawable, const Rect& rect, ColorRef colour);
