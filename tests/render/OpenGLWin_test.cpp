@@ -181,6 +181,13 @@ TEST_F(OpenGLWinTest, FailedOrRefusedCreationLeavesTheSlotEmptyAndTheTargetAlone
   window.usePBuffer(5);
   EXPECT_EQ(window.target(), 3);
 
+  // Wider than any driver allows: refused before the server is asked, with the reason.
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(window.createPBuffer(6, 100000, 8, false));
+  EXPECT_THAT(testing::internal::GetCapturedStderr(),
+              MatchesRegex("Couldn't create pBuffer\nWin32 Error:  pbuffer of 100000 x 8 is larger than [^\n]+\n"));
+  EXPECT_FALSE(window.hasPBuffer(6));
+
   testing::internal::CaptureStderr();
   EXPECT_FALSE(window.createPBuffer(-1, 16, 16, false));
   EXPECT_FALSE(window.createPBuffer(100, 16, 16, false));
