@@ -60,8 +60,10 @@ void chooseMultisampleFormat(int colourDepth, const std::function<bool(int sampl
     found = samples >= 2 ? tryFormat(1, samples) : tryFormat(0, 0);
   } while (!found && samples > 0);
   if (!found) fatalError("Couldn't Find a suitable PixelFormat for\nColorDepth %d", colourDepth);
-  if (samples >= 2) std::printf("OpenGL operating with antialiasing at %d samples\n", samples);
-  else std::printf("OpenGL operating with no antialiasing\n");
+  if (samples >= 2)
+    std::printf("OpenGL operating with antialiasing at %d samples\n", samples);
+  else
+    std::printf("OpenGL operating with no antialiasing\n");
 }
 
 OpenGLWin::OpenGLWin() : pBuffers(std::make_unique<pBufferSlot[]>(maxPBuffers)) {}
@@ -140,8 +142,10 @@ void OpenGLWin::makeCurrent() {
   // The second test catches a switch made behind this class's back (another window's
   // context, a test's own).
   if (wanted == currentContext && wanted->isCurrent()) return;
-  if (slot) wanted->makeCurrent(*slot->handle);
-  else wanted->makeCurrent(*surface);
+  if (slot)
+    wanted->makeCurrent(*slot->handle);
+  else
+    wanted->makeCurrent(*surface);
   currentContext = wanted;
   reportWin32Error();
 }

@@ -105,10 +105,10 @@ TEST(ChooseMultisampleFormat, TriesFourThenTwoSamplesThenNoneAndSaysWhichItGot) 
 
 TEST(ChooseMultisampleFormat, TooFewColoursEndTheProgramBeforeAnyFormatIsTried) {
   int tries = 0;
-  std::string message = testsupport::errorOf([&] {
-    chooseMultisampleFormat(8, [&](int, int) { return ++tries > 0; });
-  });
-  EXPECT_EQ(message, "Cannot work with less than 16-bit color: Curent Color Depth = 8\nPlease change your graphics mode\n");
+  std::string message =
+      testsupport::errorOf([&] { chooseMultisampleFormat(8, [&](int, int) { return ++tries > 0; }); });
+  EXPECT_EQ(message,
+            "Cannot work with less than 16-bit color: Curent Color Depth = 8\nPlease change your graphics mode\n");
   EXPECT_EQ(tries, 0);
 }
 

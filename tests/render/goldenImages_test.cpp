@@ -27,8 +27,7 @@ const sceneCase scenes[] = {
     {"coloured_sphere", "resolution 128\nsphere ball resolution 24 color 0.9 0.4 0.1 end\n", 128, 128},
     {"faceted_sphere", "resolution 128\nsphere ball resolution 12 color 0.2 0.7 0.9 shader faceted end\n", 128, 128},
     {"constant_sphere", "resolution 128\nsphere ball resolution 24 color 0.8 0.8 0.2 shader constant end\n", 128, 128},
-    {"wireframe_sphere", "resolution 128\nsphere ball resolution 12 color 0.3 1 0.3 shader wireframe end\n", 128,
-     128},
+    {"wireframe_sphere", "resolution 128\nsphere ball resolution 12 color 0.3 1 0.3 shader wireframe end\n", 128, 128},
     {"hiddenline_sphere", "resolution 128\nsphere ball resolution 12 color 1 1 1 shader hiddenline end\n", 128, 128},
     // A red light on the left, a blue one on the right and a narrow white spot from the
     // front, on the whole sphere (with the defaults the near plane cuts it in half).

@@ -311,7 +311,8 @@ TEST_F(RenderTest, ADepthMapRecordsTheTransformationItWasDrawnWith) {
   EXPECT_EQ(window.target(), 2);
   EXPECT_EQ(window.pBufferWidth(2), 512);
   EXPECT_EQ(window.pBufferHeight(2), 256);
-  matrix expected = perspective(30, 1.5f, 2, 50) * lookAt(vector4(0, 4, 4, 1), vector4(0, 0, 0, 1), vector4(0, 1, 0, 0));
+  matrix expected =
+      perspective(30, 1.5f, 2, 50) * lookAt(vector4(0, 4, 4, 1), vector4(0, 0, 0, 1), vector4(0, 1, 0, 0));
   expectMatrixNear(window.pBufferMatrix(2), expected, "pBuffer matrix");
   expectMatrixNear(theScene->projectionViewMatrix, expected, "projectionViewMatrix");
   EXPECT_EQ(theScene->fov, 30);  // the stored settings, not derived ones
