@@ -44,11 +44,17 @@ function(scenolux_library folder)
   endif()
 endfunction()
 
-# scenolux_test_suite(<folder> [DEPS <folder>...])
+# scenolux_test_suite(<folder> [SCREEN] [DEPS <folder>...])
 # Builds tests/<folder>/*.cpp into one GoogleTest executable, test_<folder>.
 # Tests are discovered when they run, so nothing needs a display at build time.
+# SCREEN: the tests map windows, read the screen back or send synthetic input, so no
+# two of them may share the display at the same time.
 function(scenolux_test_suite folder)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "SCREEN" "" "DEPS" ${ARGN})
+  set(lock "")
+  if(ARG_SCREEN)
+    set(lock RESOURCE_LOCK screen)
+  endif()
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
   if(NOT sources)
     return()
@@ -65,6 +71,6 @@ function(scenolux_test_suite folder)
     SCENOLUX_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/${folder}/data")
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS ${folder}
+    PROPERTIES LABELS ${folder} ${lock}
       ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
 endfunction()

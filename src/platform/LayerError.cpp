@@ -15,8 +15,12 @@ namespace {
 bool pending = false;
 LayerError recorded;
 unsigned long errorCount = 0;
+// The handler that was in place before ours (GTK's, for the connection it opened itself).
+XErrorHandler otherHandler = nullptr;
 
 int recordX11Error(Display* display, XErrorEvent* event) {
+  // Errors of another connection belong to whoever opened it.
+  if (display != x11Display()) return otherHandler ? otherHandler(display, event) : 0;
   char text[256] = {};
   XGetErrorText(display, event->error_code, text, sizeof text);
   std::string line = text;
@@ -40,7 +44,9 @@ int recordX11Error(Display* display, XErrorEvent* event) {
 }  // namespace
 
 void installX11ErrorHandler(Display* display) {
-  if (display) XSetErrorHandler(recordX11Error);
+  if (!display) return;
+  XErrorHandler previous = XSetErrorHandler(recordX11Error);
+  if (previous && previous != recordX11Error) otherHandler = previous;
 }
 
 Display* glDisplay() {

@@ -6,8 +6,10 @@
 
 namespace platform {
 
-// The one X error handler of the process: it records each error (platform/LayerError.h)
-// instead of ending the program. Windows, drawing and GL code all install this one.
+// The one X error handler of the process: it records each error of the shared display
+// (platform/LayerError.h) instead of ending the program, and hands errors of other
+// connections (GTK opens its own) to the handler that was there before. Windows,
+// drawing, GL code and GTK's start all install this one.
 void installX11ErrorHandler(Display* display);
 
 // The shared display (platform/X11Display.h) with that handler installed; null when

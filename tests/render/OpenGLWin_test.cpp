@@ -268,6 +268,23 @@ TEST_F(OpenGLWinTest, APBufferPictureBindsAsATextureOfTheWindowContext) {
   glDeleteTextures(2, textures);
 }
 
+TEST(OpenGLWinAsChild, ThePictureFollowsTheSizeTheParentGivesIt) {
+  ASSERT_TRUE(platform::windowSystemAvailable()) << "needs an X display (run under scripts/with-display.sh)";
+  AppWindow main;
+  OpenGLWin window;
+  testsupport::captureStdout([&] {
+    main.create(0, 0, 300, 240, false);
+    window.create(&main, 0, 0, 100, 80, true);
+    window.initialize();
+  });
+  window.moveAndSize(0, 0, 150, 120);
+  EXPECT_EQ(window.currentWidth(), 150);
+  EXPECT_EQ(window.currentHeight(), 120);
+  EXPECT_EQ(viewport(), (std::array<int, 4>{0, 0, 150, 120}));
+  clearTo(0, 0, 1);
+  EXPECT_EQ(readPixel(149, 119), (std::array<int, 4>{0, 0, 255, 255}));
+}
+
 int paints = 0;
 
 TEST(OpenGLWinOnScreen, UncoveringThePictureRepaintsTheWindow) {
