@@ -1,9 +1,13 @@
 #include "platform/FileDialog.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <string>
 #include <filesystem>
 #include <thread>
 
@@ -28,6 +32,23 @@ FileDialogOptions saveImageOptions() {
   return options;
 }
 
+// Tests that show windows and type take turns on a display (see tests/toolkit).
+class DisplayTurn {
+ public:
+  DisplayTurn() {
+    const char* display = std::getenv("DISPLAY");
+    std::string name = "/tmp/scenolux-display" + std::string(display ? display : "") + ".lock";
+    fd = open(name.c_str(), O_RDWR | O_CREAT, 0666);
+    if (fd >= 0) flock(fd, LOCK_EX);
+  }
+  ~DisplayTurn() {
+    if (fd >= 0) close(fd);
+  }
+
+ private:
+  int fd = -1;
+};
+
 struct KeepDirectory {
   std::filesystem::path saved = std::filesystem::current_path();
   ~KeepDirectory() { std::filesystem::current_path(saved); }
@@ -36,6 +57,7 @@ struct KeepDirectory {
 TEST(FileDialog, TypingANameInTheSaveDialogChoosesItAndMovesToItsFolder) {
   ASSERT_TRUE(displayAvailable()) << "needs an X display";
   ASSERT_TRUE(testInputAvailable());
+  DisplayTurn turn;
   KeepDirectory keep;
   testsupport::TempDir dir;
   std::string wanted = std::filesystem::canonical(dir.path()).string() + "/pic";
@@ -60,6 +82,7 @@ TEST(FileDialog, TypingANameInTheSaveDialogChoosesItAndMovesToItsFolder) {
 
 TEST(FileDialog, EscapeCancels) {
   ASSERT_TRUE(displayAvailable());
+  DisplayTurn turn;
   std::thread typist([] {
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     testKey("Escape", true);
