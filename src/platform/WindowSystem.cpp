@@ -430,8 +430,10 @@ WindowHandle createWindow(std::uint32_t exStyle, const char* className, const ch
   sendMessage(handle, WM_CREATE, 0, 0);
   if (!findWindow(handle)) return nullptr;
   sendMessage(handle, WM_SIZE, 0, makeLParam(record.clientWidth, record.clientHeight));
+  if (!findWindow(handle)) return nullptr;
   Insets insets = nonClientInsets(record);
   sendMessage(handle, WM_MOVE, 0, makeLParam(x + insets.left, y + insets.top));
+  if (!findWindow(handle)) return nullptr;
   if (style & WS_VISIBLE) {
     record.style &= ~WS_VISIBLE;
     showWindow(handle, SW_SHOW);
