@@ -65,6 +65,9 @@ TEST(FileDialog, TypingANameInTheSaveDialogChoosesItAndMovesToItsFolder) {
   std::filesystem::current_path(dir.path());
   std::thread typist([] {
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // Without a window manager keys go to the window under the pointer: the dialog, in
+    // the screen's corner.
+    testMovePointer(300, 300);
     testType("pic");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     testKey("Return", true);
@@ -85,6 +88,7 @@ TEST(FileDialog, EscapeCancels) {
   DisplayTurn turn;
   std::thread typist([] {
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    testMovePointer(300, 300);
     testKey("Escape", true);
     testKey("Escape", false);
   });
