@@ -1,9 +1,13 @@
 #include "platform/FileDialog.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <string>
 #include <filesystem>
 #include <thread>
 
@@ -28,6 +32,23 @@ FileDialogOptions saveImageOptions() {
   return options;
 }
 
+// Tests that show windows and type take turns on a display (see tests/toolkit).
+class DisplayTurn {
+ public:
+  DisplayTurn() {
+    const char* display = std::getenv("DISPLAY");
+    std::string name = "/tmp/scenolux-display" + std::string(display ? display : "") + ".lock";
+    fd = open(name.c_str(), O_RDWR | O_CREAT, 0666);
+    if (fd >= 0) flock(fd, LOCK_EX);
+  }
+  ~DisplayTurn() {
+    if (fd >= 0) close(fd);
+  }
+
+ private:
+  int fd = -1;
+};
+
 struct KeepDirectory {
   std::filesystem::path saved = std::filesystem::current_path();
   ~KeepDirectory() { std::filesystem::current_path(saved); }
@@ -36,6 +57,7 @@ struct KeepDirectory {
 TEST(FileDialog, TypingANameInTheSaveDialogChoosesItAndMovesToItsFolder) {
   ASSERT_TRUE(displayAvailable()) << "needs an X display";
   ASSERT_TRUE(testInputAvailable());
+  DisplayTurn turn;
   KeepDirectory keep;
   testsupport::TempDir dir;
   std::string wanted = std::filesystem::canonical(dir.path()).string() + "/pic";
@@ -43,6 +65,9 @@ TEST(FileDialog, TypingANameInTheSaveDialogChoosesItAndMovesToItsFolder) {
   std::filesystem::current_path(dir.path());
   std::thread typist([] {
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // Without a window manager keys go to the window under the pointer: the dialog, in
+    // the screen's corner.
+    testMovePointer(300, 300);
     testType("pic");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     testKey("Return", true);
@@ -60,8 +85,10 @@ TEST(FileDialog, TypingANameInTheSaveDialogChoosesItAndMovesToItsFolder) {
 
 TEST(FileDialog, EscapeCancels) {
   ASSERT_TRUE(displayAvailable());
+  DisplayTurn turn;
   std::thread typist([] {
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    testMovePointer(300, 300);
     testKey("Escape", true);
     testKey("Escape", false);
   });
