@@ -24,6 +24,8 @@ std::vector<std::string> environmentWith(const std::string& display) {
   for (char** e = environ; *e; ++e)
     if (std::strncmp(*e, "DISPLAY=", 8) != 0) result.emplace_back(*e);
   if (!display.empty()) result.push_back("DISPLAY=" + display);
+  // The desktop's dialogs keep their settings in memory: no settings service is running.
+  if (!std::getenv("GSETTINGS_BACKEND")) result.push_back("GSETTINGS_BACKEND=memory");
   return result;
 }
 
