@@ -11,7 +11,7 @@
 // meanwhile the owner takes no input.
 class AboutBox : public EventListener {
  public:
-  static constexpr int boxWidth = 380;
+  static constexpr int boxWidth = 440;
   static constexpr int boxHeight = 124;
 
   AboutBox();

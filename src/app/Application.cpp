@@ -253,19 +253,32 @@ void Application::inOutMode() { checkMouseMode("In/Out"); }
 void Application::keyDown(int key, int) {
   lastMouseX = lastMouseY = 0;
   switch (key) {
-    case VK_CONTROL: controlDown = true; break;
-    case VK_SPACE: nextScene(); break;
-    case VK_LEFT: mouseDrag(-1, 0); break;
-    case VK_UP: mouseDrag(0, -1); break;
-    case VK_RIGHT: mouseDrag(1, 0); break;
-    case VK_DOWN: mouseDrag(0, 1); break;
+    case VK_CONTROL:
+      controlDown = true;
+      break;
+    case VK_SPACE:
+      nextScene();
+      break;
+    case VK_LEFT:
+      mouseDrag(-1, 0);
+      break;
+    case VK_UP:
+      mouseDrag(0, -1);
+      break;
+    case VK_RIGHT:
+      mouseDrag(1, 0);
+      break;
+    case VK_DOWN:
+      mouseDrag(0, 1);
+      break;
     case 'O':
       if (controlDown) openSceneFile();
       break;
     case 'S':
       if (controlDown) saveImageFile();
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

@@ -10,10 +10,10 @@
 struct commandLine {
   enum class action { window, render, help, version };
   action what = action::window;
-  std::string sceneFile;     // empty: no file at start
-  std::string outputFolder;  // --output; empty: the current directory
+  std::string sceneFile;       // empty: no file at start
+  std::string outputFolder;    // --output; empty: the current directory
   std::string format = "png";  // --format: bmp, jpg, png or tga
-  std::string error;         // set when the line is not understood
+  std::string error;           // set when the line is not understood
 };
 
 commandLine parseCommandLine(int argc, const char* const* argv);

@@ -46,7 +46,8 @@ int main(int argc, char** argv) {
     case commandLine::action::version:
       std::printf("scenolux %s\n", SCENOLUX_VERSION);
       return 0;
-    default: break;
+    default:
+      break;
   }
   if (!line.error.empty()) {
     std::fprintf(stderr, "scenolux: %s\n\n%s", line.error.c_str(), usageText());

@@ -27,13 +27,20 @@ int renderBatch(const std::string& sceneFile, const std::string& outputFolder, c
   if (scenePath.has_parent_path()) fs::current_path(scenePath.parent_path(), error);
   scene& drawn = application->theScene;
   drawn.openFile(scenePath.string().c_str());
-  int pictures = 0;
+  int scenes = 0, pictures = 0;
   while (drawn.depth >= 0) {  // paused after a "draw"
     char name[64];
-    std::snprintf(name, sizeof name, "-%03d.%s", ++pictures, format.c_str());
-    std::string picture = (output / (stem + name)).string();
-    application->drawingArea.saveImage(picture.c_str());
-    std::printf("Wrote %s\n", picture.c_str());
+    std::snprintf(name, sizeof name, "-%03d.%s", ++scenes, format.c_str());
+    fs::path picture = output / (stem + name);
+    fs::remove(picture, error);  // so that only this run's picture counts
+    application->drawingArea.saveImage(picture.string().c_str());
+    if (fs::exists(picture, error)) {
+      std::printf("Wrote %s\n", picture.string().c_str());
+      ++pictures;
+    } else {
+      std::printf("Nothing written for scene %d: its picture is %d x %d pixels\n", scenes,
+                  application->drawingArea.width(), application->drawingArea.height());
+    }
     drawn.nextScene();
   }
   std::printf("%d picture%s written\n", pictures, pictures == 1 ? "" : "s");

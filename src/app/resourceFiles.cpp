@@ -33,7 +33,8 @@ bool addProgramIcon(int resource) {
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height));
   for (int y = 0; y < picture.height; ++y)
     for (int x = 0; x < picture.width; ++x)
-      pixels[static_cast<std::size_t>(picture.height - 1 - y) * picture.width + x] = picture.getPixel(x, y) | 0xFF000000u;
+      pixels[static_cast<std::size_t>(picture.height - 1 - y) * picture.width + x] =
+          picture.getPixel(x, y) | 0xFF000000u;
   platform::addIconResource(resource, picture.width, picture.height, pixels.data());
   return true;
 }

@@ -62,8 +62,8 @@ bool PrivateDisplay::start(std::string& reason) {
     // Xvfb writes the display number it found free on this descriptor.
     int report = dup(channel[1]);
     std::string fd = std::to_string(report);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "+extension", "GLX",
-           "-nolisten", "tcp", static_cast<char*>(nullptr));
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "+extension", "GLX", "-nolisten",
+           "tcp", static_cast<char*>(nullptr));
     _exit(127);
   }
   close(channel[1]);
@@ -84,8 +84,7 @@ bool PrivateDisplay::start(std::string& reason) {
   if (number.empty()) {
     int status = 0;
     bool ended = waitpid(server, &status, WNOHANG) == server;
-    reason = ended && WIFEXITED(status) && WEXITSTATUS(status) == 127 ? "Xvfb is not installed"
-                                                                      : "Xvfb did not start";
+    reason = ended && WIFEXITED(status) && WEXITSTATUS(status) == 127 ? "Xvfb is not installed" : "Xvfb did not start";
     if (ended) server = 0;
     stop();
     return false;

@@ -14,11 +14,11 @@
 #include "imagefile/image.h"
 #include "platform/FileDialog.h"
 #include "platform/WindowSystem.h"
+#include "programRun.h"
 #include "shapes/shapeRegistry.h"
 #include "shapes/sphere.h"
 #include "support/ErrorCapture.h"
 #include "support/TestSupport.h"
-#include "programRun.h"
 
 namespace fs = std::filesystem;
 using namespace platform;
@@ -240,7 +240,13 @@ TEST_F(ApplicationTest, FrameRatesOfZeroOrLessAreRefused) {
 
 TEST_F(ApplicationTest, AnimationLengthsBeyondTheRangeAreKeptInIt) {
   const std::pair<float, int> lengths[] = {
-      {3, 90}, {0.1f, 3}, {0, 0}, {-2, 0}, {NAN, 0}, {1e30f, Application::maxFrames}, {INFINITY, Application::maxFrames},
+      {3, 90},
+      {0.1f, 3},
+      {0, 0},
+      {-2, 0},
+      {NAN, 0},
+      {1e30f, Application::maxFrames},
+      {INFINITY, Application::maxFrames},
   };
   for (const auto& [seconds, frames] : lengths) {
     application->setAnimationLength(seconds);

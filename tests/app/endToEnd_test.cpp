@@ -45,7 +45,8 @@ class EndToEnd : public ::testing::Test {
   void start(const std::vector<std::string>& arguments, const fs::path& where) {
     std::vector<std::string> argv{apptest::programPath()};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    program = std::make_unique<apptest::childProcess>(argv, where.string(), server.name(), (folder / "log.txt").string());
+    program =
+        std::make_unique<apptest::childProcess>(argv, where.string(), server.name(), (folder / "log.txt").string());
   }
 
   // Runs xdotool with the arguments and gives what it printed.

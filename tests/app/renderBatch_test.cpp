@@ -84,7 +84,8 @@ TEST_P(ExampleScenes, RenderInBatchMode) {
 INSTANTIATE_TEST_SUITE_P(Examples, ExampleScenes, ::testing::ValuesIn(exampleScenes()),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                            std::string name = fs::path(info.param).stem().string();
-                           std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
+                           std::replace_if(
+                               name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
                            return name;
                          });
 
@@ -163,6 +164,16 @@ TEST(BatchMode, WithoutOutputFolderThePicturesGoToTheCurrentDirectory) {
   batchRun run = runProgram({"--render", dir.file("scenes/one.vsc")}, dir.file("here"));
   ASSERT_EQ(run.status, 0) << run.log;
   EXPECT_EQ(pictures(dir.file("here")), (std::vector<std::string>{"one-001.png"}));
+}
+
+TEST(BatchMode, AnEmptyPictureIsSaidAndNotCounted) {
+  testsupport::TempDir dir;
+  dir.write("empty.vsc", "resolution 0\nsphere ball end\ndraw ball\nresolution 8\ndraw ball\n");
+  batchRun run = runProgram({"--render", dir.file("empty.vsc"), "--output", dir.file("out")}, dir.path());
+  EXPECT_EQ(run.status, 0) << run.log;
+  EXPECT_NE(run.log.find("Nothing written for scene 1: its picture is 0 x 0 pixels\n"), std::string::npos) << run.log;
+  EXPECT_NE(run.log.find("1 picture written\n"), std::string::npos) << run.log;
+  EXPECT_EQ(pictures(dir.file("out")), (std::vector<std::string>{"empty-002.png"}));
 }
 
 TEST(BatchMode, AnErrorIsReportedOnTheConsoleAndEndsWithStatus1) {
