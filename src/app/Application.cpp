@@ -1,9 +1,6 @@
 #include "app/Application.h"
 
-#include <unistd.h>
-
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 
 #include "app/AboutBox.h"
@@ -236,10 +233,6 @@ void Application::showAbout() {
 }
 
 void Application::nextScene() { theScene.nextScene(); }
-
-void Application::renderAnimation() {
-  std::printf("Render Animation: recording the animation to a video is not available yet\n");
-}
 
 void Application::checkMouseMode(const char* item) {
   for (const char* mode : {"Rotate", "Translate", "In/Out"}) mainWindow.checkMenuItem(mode, "Mouse", false);
