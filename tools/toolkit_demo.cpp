@@ -1,7 +1,7 @@
 // A window with the toolkit's controls, for seeing them by eye: a menu bar, a drawing
 // area, two bitmap buttons, a time label and a time bar.
 //
-//   toolkit_demo [--open-menu]     (--open-menu opens the "Mouse" menu after start)
+//   toolkit_demo [--open-menu [N]]   (opens menu N of the bar after start; the "Mouse" menu by default)
 
 #include <cstdio>
 #include <cstdlib>
@@ -79,7 +79,10 @@ class Demo : public EventListener {
     main.show();
   }
 
-  void openMenuSoon() { main.setTimer(2, 400); }
+  void openMenuSoon(int index) {
+    menuToOpen = index;
+    main.setTimer(2, 400);
+  }
 
  private:
   void say() { std::printf("menu item chosen\n"); }
@@ -128,7 +131,7 @@ class Demo : public EventListener {
     if (id == 2) {
       main.killTimer(2);
       platform::Rect title;
-      if (platform::getMenuItemScreenRect(main.windowHandle(), main.menuBar(), 2, title))
+      if (platform::getMenuItemScreenRect(main.windowHandle(), main.menuBar(), static_cast<unsigned>(menuToOpen), title))
         platform::testClick((title.left + title.right) / 2, (title.top + title.bottom) / 2);
       return;
     }
@@ -148,6 +151,7 @@ class Demo : public EventListener {
   Static label;
   ScrollBar bar;
   int frame = 0;
+  int menuToOpen = 2;
 };
 
 }  // namespace
@@ -161,7 +165,7 @@ int main(int argc, char** argv) {
   char folder[] = "/tmp/toolkit_demo_XXXXXX";
   if (!mkdtemp(folder)) return 1;
   Demo demo(folder);
-  if (argc > 1 && !std::strcmp(argv[1], "--open-menu")) demo.openMenuSoon();
+  if (argc > 1 && !std::strcmp(argv[1], "--open-menu")) demo.openMenuSoon(argc > 2 ? std::atoi(argv[2]) : 2);
   runMessageLoop(false);
   return 0;
 }

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Takes a screenshot of the toolkit demo with its "Mouse" menu open.
-# Run under a display, e.g.: scripts/with-display.sh tools/toolkit_demo_screenshot.sh shot.png
+# Takes a screenshot of the toolkit demo with one of its menus open (2, "Mouse", by default).
+# Run under a display, e.g.: scripts/with-display.sh tools/toolkit_demo_screenshot.sh shot.png [menu]
 set -euo pipefail
 out=${1:-toolkit_demo.png}
+menu=${2:-2}
 demo=${DEMO:-build/debug/src/toolkit/toolkit_demo}
-"$demo" --open-menu >/dev/null &
+"$demo" --open-menu "$menu" >/dev/null &
 pid=$!
 sleep 2
 import -window root -crop 560x380+20+20 "$out"

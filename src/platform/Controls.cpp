@@ -274,17 +274,20 @@ void trackScrollBar(WindowHandle window, LParam lParam) {
 
 // ---- static ----
 
-void paintStatic(WindowRecord& record, DCHandle dc) {
-  DCRecord* context = findDC(dc);
-  if (!context) return;
-  Drawable d = context->drawable;
+void paintStatic(WindowHandle window, DCHandle dc) {
+  WindowRecord* found = findWindow(window);
+  if (!found || !findDC(dc)) return;
   setTextColor(dc, getSysColor(COLOR_WINDOWTEXT));
   setBkColor(dc, getSysColor(COLOR_3DFACE));
-  BrushHandle brush = record.parent ? reinterpret_cast<BrushHandle>(sendMessage(
-                                          record.parent, WM_CTLCOLORSTATIC, reinterpret_cast<WParam>(dc), toLParam(record.handle)))
+  BrushHandle brush = found->parent ? reinterpret_cast<BrushHandle>(sendMessage(
+                                          found->parent, WM_CTLCOLORSTATIC, reinterpret_cast<WParam>(dc), toLParam(window)))
                                     : nullptr;
-  WindowRecord* again = findWindow(record.handle);
-  if (!again || !findDC(dc)) return;
+  // The parent may have done anything meanwhile.
+  found = findWindow(window);
+  DCRecord* context = findDC(dc);
+  if (!found || !context) return;
+  WindowRecord& record = *found;
+  Drawable d = context->drawable;
   Rect all{0, 0, record.clientWidth, record.clientHeight};
   if (!fillRect(dc, all, brush)) fillSolid(d, all, context->backColour);
   std::uint32_t type = record.style & SS_TYPEMASK;
@@ -434,7 +437,7 @@ LResult staticProc(WindowHandle window, unsigned message, WParam wParam, LParam 
     case WM_PAINT: {
       PaintInfo paint;
       DCHandle dc = beginPaint(window, paint);
-      paintStatic(*record, dc);
+      paintStatic(window, dc);
       endPaint(window, paint);
       return 0;
     }

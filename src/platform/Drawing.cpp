@@ -437,7 +437,8 @@ BitmapHandle createCompatibleBitmap(DCHandle, int width, int height) { return cr
 BitmapHandle createBitmap(int width, int height, int, int) {
   State* s = state();
   if (!s) return nullptr;
-  if (width < 0 || height < 0 || width > 32767 || height > 32767) {
+  if (width < 0 || height < 0 || width > 32767 || height > 32767 ||
+      static_cast<long long>(width) * height > (1LL << 26)) {
     recordError(8, "The bitmap is too large");
     return nullptr;
   }
@@ -1193,7 +1194,8 @@ BitmapHandle createDIBitmap(DCHandle, const void* info, std::size_t infoSize, st
   }
   bool topDown = height < 0;
   if (topDown) height = -height;
-  if (width <= 0 || height <= 0 || width > 32767 || height > 32767) {
+  if (width <= 0 || height <= 0 || width > 32767 || height > 32767 ||
+      static_cast<long long>(width) * height > (1LL << 26)) {
     recordError(13, "The bitmap's size is out of range");
     return nullptr;
   }

@@ -104,7 +104,8 @@ void paintPopup() {
   fillSolid(d, all, theme::menu);
   frameSolid(d, all, theme::border);
   XftFont* font = uiFont();
-  for (std::size_t i = 0; i < menu->items.size(); ++i) {
+  // Items added while the menu is open show the next time it opens.
+  for (std::size_t i = 0; i < menu->items.size() && i < t.itemRects.size(); ++i) {
     MenuItem& item = menu->items[i];
     Rect r = t.itemRects[i];
     if (item.flags & MF_SEPARATOR) {
@@ -232,7 +233,9 @@ int itemAtScreen(int rootX, int rootY) {
 void choose(int index) {
   Tracking& t = tracking();
   MenuRecord* menu = findMenu(t.popup);
-  if (!menu || index < 0 || index >= static_cast<int>(menu->items.size())) return;
+  if (!menu || index < 0 || index >= static_cast<int>(menu->items.size()) ||
+      index >= static_cast<int>(t.itemRects.size()))
+    return;
   MenuItem item = menu->items[static_cast<std::size_t>(index)];
   if (item.flags & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED | MF_POPUP)) return;
   WindowHandle owner = t.owner;

@@ -266,7 +266,10 @@ void handleXEvent(XEvent& event) {
       }
       WindowRecord* record = findWindow(window);
       if (!record) return;
-      if (isClient) {
+      if (isClient && event.xexpose.window != record->client) {
+        // An adopted child window (an OpenGL picture) asks its owner to paint again.
+        invalidateRect(window, nullptr, false);
+      } else if (isClient) {
         Rect r{event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
                event.xexpose.y + event.xexpose.height};
         invalidateRect(window, &r, true);

@@ -1,6 +1,11 @@
 #include "platform/TestInput.h"
 
+#include <X11/XKBlib.h>
+#include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
+
+#include <chrono>
+#include <thread>
 
 #include "platform/WindowSystem.h"
 #include <mutex>
@@ -12,10 +17,12 @@ namespace {
 // A connection of its own, so that input can be made from another thread while the
 // program's thread waits in a loop of its own (a scroll bar being dragged).
 Display* inputDisplay() {
-  static Display* display = [] {
-    XInitThreads();
-    return XOpenDisplay(nullptr);
-  }();
+  static Display* display = nullptr;
+  // A display that has just started may refuse a connection for a moment.
+  for (int attempt = 0; !display && attempt < 20; ++attempt) {
+    display = XOpenDisplay(nullptr);
+    if (!display) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
   return display;
 }
 
@@ -63,6 +70,28 @@ void testKey(const char* keyName, bool press) {
   if (!code) return;
   XTestFakeKeyEvent(display, code, press, CurrentTime);
   XSync(display, False);
+}
+
+void testType(const char* text) {
+  if (!text) return;
+  for (const char* c = text; *c; ++c) {
+    {
+      std::lock_guard<std::mutex> hold(inputLock);
+      Display* display = inputDisplay();
+      if (!display) return;
+      KeySym sym = *c == '\n' ? XK_Return : static_cast<KeySym>(static_cast<unsigned char>(*c));
+      KeyCode code = XKeysymToKeycode(display, sym);
+      if (!code) continue;
+      bool shift = XkbKeycodeToKeysym(display, code, 0, 0) != sym;
+      KeyCode shiftCode = XKeysymToKeycode(display, XK_Shift_L);
+      if (shift) XTestFakeKeyEvent(display, shiftCode, True, CurrentTime);
+      XTestFakeKeyEvent(display, code, True, CurrentTime);
+      XTestFakeKeyEvent(display, code, False, CurrentTime);
+      if (shift) XTestFakeKeyEvent(display, shiftCode, False, CurrentTime);
+      XSync(display, False);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
 }
 
 }  // namespace platform

@@ -14,5 +14,7 @@ void testButton(int button, bool press);
 void testClick(int x, int y, int button = 1);
 // Presses and releases the key of a key symbol name such as "a", "space" or "Control_L".
 void testKey(const char* keyName, bool press);
+// Types printable ASCII text ("\n" presses Return), with Shift where a character needs it.
+void testType(const char* text);
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include "platform/WindowSystemInternal.h"
 #include "platform/X11Display.h"
 #include "platform/X11ErrorTrap.h"
+#include "platform/X11Window.h"
 
 namespace platform {
 
@@ -97,8 +98,9 @@ WindowHandle windowOfXWindow(::Window xWindow, bool* isClient) {
   auto it = map.find(xWindow);
   if (it == map.end()) return nullptr;
   if (isClient) {
+    // The client window and adopted children within it, not the frame.
     WindowRecord* record = findWindow(it->second);
-    *isClient = record && record->client == xWindow;
+    *isClient = record && record->frame != xWindow;
   }
   return it->second;
 }
@@ -244,8 +246,10 @@ void destroyRecord(WindowHandle window) {
     auto& list = parent->children;
     list.erase(std::remove(list.begin(), list.end(), window), list.end());
   }
-  s.byXWindow.erase(record->frame);
-  s.byXWindow.erase(record->client);
+  for (auto it = s.byXWindow.begin(); it != s.byXWindow.end();) {
+    if (it->second == window) it = s.byXWindow.erase(it);
+    else ++it;
+  }
   if (!record->parent || !findWindow(record->parent) || !findWindow(record->parent)->destroying)
     XDestroyWindow(s.display, record->frame);
   auto& order = s.creationOrder;
@@ -420,8 +424,10 @@ WindowHandle createWindow(std::uint32_t exStyle, const char* className, const ch
   sendMessage(handle, WM_CREATE, 0, 0);
   if (!findWindow(handle)) return nullptr;
   sendMessage(handle, WM_SIZE, 0, makeLParam(record.clientWidth, record.clientHeight));
+  if (!findWindow(handle)) return nullptr;
   Insets insets = nonClientInsets(record);
   sendMessage(handle, WM_MOVE, 0, makeLParam(x + insets.left, y + insets.top));
+  if (!findWindow(handle)) return nullptr;
   if (style & WS_VISIBLE) {
     record.style &= ~WS_VISIBLE;
     showWindow(handle, SW_SHOW);
@@ -932,6 +938,19 @@ BrushHandle getSysColorBrush(int index) {
   if (BrushRecord* record = s->brushes.find(brush)) record->stock = true;
   s->sysBrushes[index] = brush;
   return brush;
+}
+
+::Window x11ClientWindow(WindowHandle window) {
+  WindowRecord* record = findWindow(window);
+  return record ? record->client : 0;
+}
+
+void x11AdoptChildWindow(WindowHandle owner, ::Window child) {
+  if (findWindow(owner) && child) S().byXWindow[child] = owner;
+}
+
+void x11ForgetChildWindow(::Window child) {
+  if (state()) S().byXWindow.erase(child);
 }
 
 void syncDisplay() {

@@ -1,8 +1,13 @@
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <regex>
+#include <thread>
 #include <string>
 
 #include "ToolkitTesting.h"
 #include "platform/PrintJob.h"
+#include "platform/TestInput.h"
 #include "support/TestSupport.h"
 #include "toolkit/AppWindow.h"
 
@@ -54,6 +59,32 @@ TEST_F(Printing, ThePictureIsScaledByTheResolutionRatioAndCentred) {
   EXPECT_NEAR(300 * scaleY, 225.0, 0.5);
   EXPECT_NEAR(left + 150.0, pageWidth / 2, 0.5);
   EXPECT_NEAR(top + 112.5, pageHeight / 2, 0.5);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Printing, ThePrintDialogsPrintToFileWritesThePdf) {
+  // The dialog offers "output.pdf" in the current directory.
+  std::string home = dir.path();
+  std::filesystem::path kept = std::filesystem::current_path();
+  std::filesystem::current_path(home);
+  std::thread hand([] {
+    // Without a window manager the dialog sits in the screen's corner; its first
+    // printer row is "Print to File".
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    platform::testClick(83, 86);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    platform::testKey("Return", true);
+    platform::testKey("Return", false);
+  });
+  window.print();
+  hand.join();
+  std::filesystem::current_path(kept);
+  std::string pdf = testsupport::readFile(home + "/output.pdf");
+  EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+  EXPECT_NE(pdf.find("/Subtype /Image"), std::string::npos);
 }
 
 }  // namespace

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <unistd.h>
+
+#include <cstdlib>
+#include <string>
 
 #include <chrono>
 #include <functional>
@@ -44,6 +49,28 @@ inline bool pumpUntil(const std::function<bool()>& done, int milliseconds = 3000
   return done();
 }
 
+// Tests that show windows and move the pointer take turns on a display, so that tests
+// run side by side (ctest -j) do not click into each other's windows.
+class DisplayTurn {
+ public:
+  DisplayTurn() {
+    // The copy of the program that runs a death test works inside its parent's turn.
+    if (!GTEST_FLAG_GET(internal_run_death_test).empty()) return;
+    const char* display = std::getenv("DISPLAY");
+    std::string name = "/tmp/scenolux-display" + std::string(display ? display : "") + ".lock";
+    fd = open(name.c_str(), O_RDWR | O_CREAT, 0666);
+    if (fd >= 0) flock(fd, LOCK_EX);
+  }
+  ~DisplayTurn() {
+    if (fd >= 0) close(fd);
+  }
+  DisplayTurn(const DisplayTurn&) = delete;
+  DisplayTurn& operator=(const DisplayTurn&) = delete;
+
+ private:
+  int fd = -1;
+};
+
 // Death tests start a fresh copy of the test program, which keeps the X connection
 // of this one out of the child.
 class ToolkitTest : public ::testing::Test {
@@ -52,6 +79,9 @@ class ToolkitTest : public ::testing::Test {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     ASSERT_TRUE(platform::windowSystemAvailable()) << "needs an X display (run under scripts/with-display.sh)";
   }
+
+ private:
+  DisplayTurn turn;
 };
 
 }  // namespace toolkittest
