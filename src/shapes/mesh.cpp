@@ -157,6 +157,10 @@ void mesh::readBody(tokenReader& reader) {
 
 void mesh::readFaceList(tokenReader& reader, int faceCount) {
   normalsGiven = texCoordsGiven = false;
+  // Every face gives at least one triangle, and a closed surface has about one vertex per face.
+  const int expected = std::clamp(faceCount, 0, reserveLimit);
+  triangles.reserve(3 * static_cast<std::size_t>(expected));
+  vertices.reserve(expected);
   char word[tokenReader::scratchSize];
   for (int f = 0; f < faceCount; ++f) {
     reader.readWord(word);

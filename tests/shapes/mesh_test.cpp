@@ -1,16 +1,311 @@
 #include "shapes/mesh.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "language/Diagnostics.h"
 #include "language/tokenReader.h"
 #include "support/TestSupport.h"
 
-TEST(Mesh, SharedEdge) {
-  testsupport::TempDir dir;
-  tokenReader reader;
-  ASSERT_TRUE(reader.open(dir.write("m.vsc", "2 face 3 0 0 0 1 0 0 0 1 0 face 3 1 0 0 1 1 0 0 1 0 end").c_str()));
-  mesh m;
-  m.readBody(reader);
-  EXPECT_EQ(m.vertexCount(), 4);
-  EXPECT_EQ(m.triangleCount(), 2);
+namespace {
+
+using testsupport::captureStdout;
+using testsupport::TempDir;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+struct thrownError {};
+
+// Reads the body of one mesh block from text, as the block reader does after the name.
+class MeshTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<mesh> load(const std::string& body) {
+    std::string path = dir.write("mesh.vsc", body);
+    tokenReader reader;
+    EXPECT_TRUE(reader.open(path.c_str()));
+    auto m = std::make_unique<mesh>();
+    m->readBody(reader);
+    char word[64];
+    reader.readWord(word);
+    EXPECT_STREQ(word, "end");
+    return m;
+  }
+
+  // Everything printed while reading body, which must end in an error report.
+  std::string failure(const std::string& body) {
+    setErrorExitHandler([] { throw thrownError{}; });
+    bool ended = false;
+    std::string out = captureStdout([&] {
+      try {
+        load(body);
+      } catch (thrownError) {
+        ended = true;
+      }
+    });
+    setErrorExitHandler(nullptr);
+    EXPECT_TRUE(ended) << "no error for: " << body;
+    return out;
+  }
+
+  TempDir dir;
+};
+
+void expectNear(const vector4& v, float x, float y, float z, float w, const char* what = "") {
+  EXPECT_NEAR(v.x, x, 1e-6) << what;
+  EXPECT_NEAR(v.y, y, 1e-6) << what;
+  EXPECT_NEAR(v.z, z, 1e-6) << what;
+  EXPECT_NEAR(v.w, w, 1e-6) << what;
 }
+
+std::vector<int> indicesOf(const mesh& m) {
+  return std::vector<int>(m.triangleIndices(), m.triangleIndices() + 3 * m.triangleCount());
+}
+
+vector4 unit(vector4 v) {
+  v.normalize();
+  return v;
+}
+
+TEST_F(MeshTest, TrianglesSharingAnEdgeShareTheirVerticesAndNormals) {
+  auto m = load("2  face 3  0 0 0  1 0 0  0 1 0\n"
+                "   face 3  1 0 0  1 1 1  0.0000001 1 0\n"
+                "end");
+  ASSERT_EQ(m->vertexCount(), 4);
+  EXPECT_EQ(indicesOf(*m), (std::vector<int>{0, 1, 2, 1, 3, 2}));
+
+  const float r3 = 1 / std::sqrt(3.0f);
+  expectNear(m->triangleNormalArray()[0], 0, 0, 1, 0, "first triangle");
+  expectNear(m->triangleNormalArray()[1], -r3, -r3, r3, 0, "second triangle");
+  const vertexRecord* v = m->vertexArray();
+  vector4 shared = unit(vector4(-r3, -r3, 1 + r3, 0));
+  expectNear(v[1].normal, shared.x, shared.y, shared.z, 0, "shared corner");
+  expectNear(v[2].normal, shared.x, shared.y, shared.z, 0, "shared corner");
+  expectNear(v[0].normal, 0, 0, 1, 0, "corner of the first triangle only");
+  expectNear(v[3].normal, -r3, -r3, r3, 0, "corner of the second triangle only");
+  // The merged corner keeps the position of the vertex made first.
+  expectNear(v[2].position, 0, 1, 0, 1);
+  // Texture coordinates of the face-list form are the positions.
+  expectNear(v[3].texCoord, 1, 1, 1, 0);
+}
+
+TEST_F(MeshTest, FaceListCubeHasEightSmoothCorners) {
+  // Six quads, counter-clockwise seen from outside.
+  auto m = load("6\n"
+                "face 4  0 0 0  0 1 0  1 1 0  1 0 0\n"  // z = 0
+                "face 4  0 0 1  1 0 1  1 1 1  0 1 1\n"  // z = 1
+                "face 4  0 0 0  1 0 0  1 0 1  0 0 1\n"  // y = 0
+                "face 4  0 1 0  0 1 1  1 1 1  1 1 0\n"  // y = 1
+                "face 4  0 0 0  0 0 1  0 1 1  0 1 0\n"  // x = 0
+                "face 4  1 0 0  1 1 0  1 1 1  1 0 1\n"  // x = 1
+                "end");
+  ASSERT_EQ(m->vertexCount(), 8);
+  ASSERT_EQ(m->triangleCount(), 12);
+  const vertexRecord* v = m->vertexArray();
+  const int* t = m->triangleIndices();
+  for (int i = 0; i < m->vertexCount(); ++i) {
+    // The normalised sum of the normals of the triangles at this corner, recomputed here.
+    vector4 sum(0, 0, 0, 0);
+    for (int k = 0; k < 3 * m->triangleCount(); ++k) {
+      if (t[k] != i) continue;
+      const int* tri = t + 3 * (k / 3);
+      sum += unit(cross(v[tri[1]].position - v[tri[0]].position, v[tri[2]].position - v[tri[0]].position));
+    }
+    vector4 expected = unit(sum);
+    expectNear(v[i].normal, expected.x, expected.y, expected.z, 0);
+    // Smooth, not faceted: the normal leans into all three faces and points out of the cube.
+    vector4 outward = v[i].position - vector4(0.5f, 0.5f, 0.5f, 1);
+    EXPECT_GT(v[i].normal.x * outward.x, 0.1f);
+    EXPECT_GT(v[i].normal.y * outward.y, 0.1f);
+    EXPECT_GT(v[i].normal.z * outward.z, 0.1f);
+  }
+  vector4 lo, hi;
+  m->bounds(lo, hi);
+  expectNear(lo, 0, 0, 0, 1);
+  expectNear(hi, 1, 1, 1, 1);
+  expectNear(m->center(), 0.5f, 0.5f, 0.5f, 1);
+  expectNear(m->extent(), 1, 1, 1, 1);
+}
+
+TEST_F(MeshTest, IndexedVertexKeywords) {
+  auto m = load("vertices 3\n"
+                "vertex coordinates 1 2 3 uv 0.5 0.25 norm 0 0 2 dpdu 1 0 0 dpdv 0 1 0\n"
+                "VERTEX coord 4 5 6 2 normal 3 0 4\n"
+                "vert coord 7 8 9 uv 1 1 norm 0 1 0\n"
+                "endvertices\n"
+                "faces 1 face 3 index 0 1 2 endfaces\n"
+                "end");
+  ASSERT_EQ(m->vertexCount(), 3);
+  const vertexRecord* v = m->vertexArray();
+  expectNear(v[0].position, 1, 2, 3, 1);
+  expectNear(v[0].texCoord, 0.5f, 0.25f, 0, 0);
+  expectNear(v[0].normal, 0, 0, 1, 0, "normals are normalised");
+  expectNear(v[0].dpdu, 1, 0, 0, 0);
+  expectNear(v[0].dpdv, 0, 1, 0, 0);
+  expectNear(v[1].position, 4, 5, 6, 2);
+  expectNear(v[1].normal, 0.6f, 0, 0.8f, 0);
+  expectNear(v[1].texCoord, 0, 0, 0, 0, "no uv and the last vertex has one: left zero");
+  // The last vertex gave a normal, so no normal is computed.
+  EXPECT_TRUE(m->hasGivenNormals());
+  EXPECT_TRUE(m->hasGivenTexCoords());
+}
+
+// The "given" flags describe the last vertex only.
+TEST_F(MeshTest, LastVertexDecidesAboutTextureCoordinatesAndNormals) {
+  auto m = load("vertices 3\n"
+                "vertex coord 0 0 0 uv 0.5 0.5 norm 1 0 0\n"
+                "vertex coord 1 0 0 uv 0.5 0.5\n"
+                "vertex coord 0 1 0\n"
+                "endvertices faces 1 face 3 index 0 1 2 endfaces end");
+  const vertexRecord* v = m->vertexArray();
+  EXPECT_FALSE(m->hasGivenTexCoords());
+  EXPECT_FALSE(m->hasGivenNormals());
+  for (int i = 0; i < 3; ++i) {
+    vector4 p = v[i].position;
+    expectNear(v[i].texCoord, p.x, p.y, p.z, 0, "positions replace every uv");
+    expectNear(v[i].normal, 0, 0, 1, 0, "computed normals replace every given one");
+  }
+}
+
+TEST_F(MeshTest, PolygonsBecomeFans) {
+  struct Case {
+    const char* faces;
+    std::vector<int> triangles;
+  };
+  const Case cases[] = {
+      {"face 3 index 0 1 2", {0, 1, 2}},
+      {"face 4 index 0 1 2 3", {0, 1, 2, 0, 2, 3}},
+      {"face 5 index 4 3 2 1 0", {4, 3, 2, 4, 2, 1, 4, 1, 0}},
+      {"face 2 index 0 1", {}},
+      {"face 0 index", {}},
+      {"face -1 index", {}},
+  };
+  for (const Case& c : cases) {
+    auto m = load(std::string("vertices 5 vert coord 0 0 0 vert coord 1 0 0 vert coord 1 1 0 vert coord 0 1 0 "
+                              "vert coord 0 2 0 endvertices faces 1 ") +
+                  c.faces + " endfaces end");
+    EXPECT_EQ(indicesOf(*m), c.triangles) << c.faces;
+    EXPECT_EQ(m->vertexCount(), 5);
+  }
+}
+
+TEST_F(MeshTest, FaceListTwoCornerFacesMakeVerticesButNoTriangles) {
+  auto m = load("2 face 2 0 0 0 1 0 0  face 3 1 0 0 2 0 0 2 1 0 end");
+  EXPECT_EQ(m->vertexCount(), 4);
+  EXPECT_EQ(indicesOf(*m), (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(MeshTest, WordsInsideAFaceAreSkipped) {
+  auto m = load("vertices 3 vert coord 0 0 0 vert coord 1 0 0 vert coord 0 1 0 endvertices\n"
+                "faces 2 face 3 smooth group 7 index 0 1 2 face 3 index 2 1 0 material red endfaces end");
+  EXPECT_EQ(indicesOf(*m), (std::vector<int>{0, 1, 2, 2, 1, 0}));
+}
+
+TEST_F(MeshTest, BreakangleIsReadAndIgnored) {
+  std::string out = captureStdout([&] {
+    auto m = load("1 face 3 0 0 0 1 0 0 0 1 0 breakangle 30 BreakAngle -2.5 end");
+    EXPECT_EQ(m->triangleCount(), 1);
+  });
+  const std::string notice = "Breakangles are not supported in this version of Scenolux ... this will be ignored.\n";
+  EXPECT_EQ(out, notice + notice);
+}
+
+TEST_F(MeshTest, BoundingBoxFollowsChanges) {
+  auto m = std::make_unique<mesh>();
+  vector4 lo, hi;
+  m->bounds(lo, hi);
+  expectNear(lo, 0, 0, 0, 1, "empty");
+  expectNear(hi, 0, 0, 0, 1, "empty");
+  expectNear(m->extent(), 0, 0, 0, 1, "empty");
+
+  m->findOrAddVertex(vector4(-1, 2, 3, 1));
+  m->bounds(lo, hi);
+  expectNear(lo, -1, 2, 3, 1);
+  expectNear(hi, -1, 2, 3, 1);
+  m->findOrAddVertex(vector4(4, -5, 6, 1));
+  expectNear(m->center(), 1.5f, -1.5f, 4.5f, 1);
+  expectNear(m->extent(), 5, 7, 3, 1);
+
+  m = load("vertices 2 vert coord 0 0 0 vert coord 10 10 10 endvertices faces 0 face end");
+  expectNear(m->extent(), 10, 10, 10, 1);
+}
+
+TEST_F(MeshTest, ReadingAgainReplacesTheGeometry) {
+  std::string path = dir.write("two.vsc", "1 face 3 0 0 0 1 0 0 0 1 0 end\n"
+                                          "vertices 1 vert coord 5 5 5 endvertices faces 0 face end");
+  tokenReader reader;
+  ASSERT_TRUE(reader.open(path.c_str()));
+  mesh m;
+  char word[64];
+  m.readBody(reader);
+  reader.readWord(word);
+  EXPECT_EQ(m.triangleCount(), 1);
+  m.readBody(reader);
+  EXPECT_EQ(m.vertexCount(), 1);
+  EXPECT_EQ(m.triangleCount(), 0);
+  expectNear(m.center(), 5, 5, 5, 1);
+}
+
+// Every error of a mesh block, with its exact message.
+TEST_F(MeshTest, ErrorsAreReportedWordForWord) {
+  const std::string vertices3 = "vertices 3 vert coord 0 0 0 vert coord 1 0 0 vert coord 0 1 0 endvertices ";
+  struct Case {
+    std::string body;
+    std::string message;
+  };
+  const Case cases[] = {
+      // Face-list form.
+      {"2 face 3 0 0 0 1 0 0 0 1 0 end",
+       "Error:\tInsufficient number of faces or objects for mesh: mesh\nEncountered 'end' before all faces were "
+       "complete\n"},
+      {"1 facet 3", "Encountered 'facet' before all faces were complete"},
+      {"1 face x", "Error:\tSyntax error in face command.  # Vertices not found.\n"},
+      {"1 face 3 0 0 0 1 0 0 0 1 end", "Error:\tSyntax error in face command.  Too few coordinates for Vertex #3.\n"},
+      // Indexed form: vertices.
+      {"points 3", "Error:\tAn indexed mesh must begin with a Vertices command\n"},
+      {"vertices many", "Error:\tVertices command must be followed by a vertex count\n"},
+      {"vertices 1 coord 0 0 0", "Error:\tA vertex must begin with a 'vert' command\n"},
+      {"vertices 2 vert coord 0 0 vert", "Error:\tIncomplete coordinate data for vertex 0, must have at least 3\n"},
+      {"vertices 2 vert vert uv 1 end", "Error:\tIncomplete uv data for vertex 1, must have 2\n"},
+      {"vertices 1 vert norm 1 1", "Error:\tIncomplete normal data for vertex 0, must have 3\n"},
+      {"vertices 1 vert dpdu 1", "Error:\tIncomplete dpdu data for vertex 0, must have 3\n"},
+      {"vertices 1 vert dpdv", "Error:\tIncomplete dpdv data for vertex 0, must have 3\n"},
+      {"vertices 1 vert coord 0 0 0 color 1 0 0", "Error:\tUnknown Vertex Command Encountered: color\n"},
+      {"vertices 1 vert coord 0 0 0", "Error:\tUnknown Vertex Command Encountered: \n"},
+      // Plain report, without a file block.
+      {"vertices 3 vert coord 0 0 0 vert coord 1 0 0 endvertices faces 0",
+       "Vertex list ended before 3 vertices were found\n"},
+      // Indexed form: faces.
+      {vertices3 + "face 1", "Error:\tVertex list must be followed by face list\n"},
+      {vertices3 + "faces x", "Error:\tFaces command must be followed by a face count\n"},
+      {vertices3 + "faces 1 index", "Error:\tA face must begin with a 'face' command\n"},
+      {vertices3 + "faces 1", "Error:\tA face must begin with a 'face' command\n"},
+      {vertices3 + "faces 1 face index", "Error:\tface command must be followed by a vertex count\n"},
+      {vertices3 + "faces 1 face 3 index 0 1 endfaces", "Error:\tIncomplete vertex data for face 0, must have 3\n"},
+      {vertices3 + "faces 1 face 3 index 0 1 3", "Error:\tBadly formatted data: vertex index 3 does not exist\n"},
+      {vertices3 + "faces 1 face 3 index 0 -1 2", "Error:\tBadly formatted data: vertex index -1 does not exist\n"},
+      {vertices3 + "faces 3 face 3 index 0 1 2 face 3 index 0 1 2 endfaces",
+       "Error:\tEnd reached before 3 faces were found\n"},
+      // The file ends inside the face list.
+      {vertices3 + "faces 1 face 3 index 0 1 2", "Error:\tEnd reached before 1 faces were found\n"},
+      // Options.
+      {"1 face 3 0 0 0 1 0 0 0 1 0 color 1 0 0 end", "Error:\tUnknown option for mesh mesh\n"},
+      {"1 face 3 0 0 0 1 0 0 0 1 0", "Error:\tUnknown option for mesh mesh\n"},
+      {"1 face 3 0 0 0 1 0 0 0 1 0 breakangle end",
+       "Error:\tIncomplete 'breakangle' command for mesh mesh.  Expected a number.\n"},
+  };
+  for (const Case& c : cases) EXPECT_THAT(failure(c.body), HasSubstr(c.message)) << c.body;
+  // The vertex-count report has no file position.
+  EXPECT_THAT(failure("vertices 2 vert endvertices"), Not(HasSubstr("File:")));
+}
+
+TEST_F(MeshTest, AnErrorEndsTheProgram) {
+  EXPECT_EXIT(load("vertices 1 vert coord 0 0 0 endvertices faces 1 face 3 index 0 0 1"),
+              ::testing::ExitedWithCode(1), "");
+}
+
+}  // namespace
