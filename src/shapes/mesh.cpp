@@ -27,7 +27,7 @@ vertexRecord freshVertex() {
 
 }  // namespace
 
-mesh::mesh() {
+mesh::mesh() : shape("mesh", "") {
   vertices.reserve(10);
   triangles.reserve(30);
   triangleNormals.reserve(10);
@@ -323,8 +323,10 @@ void mesh::makeBuffers() {
 }
 
 void mesh::releaseBuffers() {
-  if (vertexBuffer) glDeleteBuffers(1, &vertexBuffer);
-  if (indexBuffer) glDeleteBuffers(1, &indexBuffer);
+  if (glDeleteBuffers) {
+    if (vertexBuffer) glDeleteBuffers(1, &vertexBuffer);
+    if (indexBuffer) glDeleteBuffers(1, &indexBuffer);
+  }
   vertexBuffer = indexBuffer = 0;
   buffersMade = false;
 }

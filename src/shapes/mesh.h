@@ -6,9 +6,8 @@
 
 #include "geometry/vector4.h"
 #include "geometry/vertexRecord.h"
+#include "shapes/shape.h"
 #include "shapes/vertexHash.h"
-
-class tokenReader;
 
 // A polygon mesh read from a scene file, in either of two forms:
 //
@@ -20,18 +19,21 @@ class tokenReader;
 // vertex normals are smooth across faces. Polygons are cut into triangle fans. The
 // records are handed unchanged to the shader's drawTriangles, from OpenGL buffers made
 // on the first draw, or from memory when buffers cannot be made.
-class mesh {
+//
+// A mesh block takes no attributes: a mesh gets its colour, transform and shader from
+// the instance or component that draws it.
+class mesh : public shape {
  public:
+  // An empty mesh, registered as "mesh" until its block names it.
   mesh();
-  ~mesh();
-  mesh(const mesh&) = delete;
-  mesh& operator=(const mesh&) = delete;
+  ~mesh() override;
 
-  vector4 center();
-  vector4 extent();
-  void bounds(vector4& minimum, vector4& maximum);
-  void drawGeometry();
-  void readBody(tokenReader& reader);
+  vector4 center() override;
+  vector4 extent() override;
+  void bounds(vector4& minimum, vector4& maximum) override;
+  void drawGeometry() override;
+  // Replaces the whole geometry with the one the block gives.
+  void readBody(tokenReader& reader) override;
 
   // Building. Indices passed in must be valid; the reader checks what a file gives.
   void clear();
@@ -53,8 +55,6 @@ class mesh {
   bool hasGivenTexCoords() const { return texCoordsGiven; }
   GLuint vertexBufferId() const { return vertexBuffer; }
   GLuint indexBufferId() const { return indexBuffer; }
-
-  char objectName[256] = "mesh";
 
  private:
   void readFaceList(tokenReader& reader, int faceCount);

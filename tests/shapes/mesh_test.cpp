@@ -8,51 +8,36 @@
 #include <string>
 #include <vector>
 
-#include "language/Diagnostics.h"
-#include "language/tokenReader.h"
-#include "support/TestSupport.h"
+#include "ShapeTesting.h"
+#include "shapes/shapeRegistry.h"
 
 namespace {
 
 using testsupport::captureStdout;
-using testsupport::TempDir;
 using ::testing::HasSubstr;
-using ::testing::Not;
 
-struct thrownError {};
-
-// Reads the body of one mesh block from text, as the block reader does after the name.
+// Reads "mesh tile <body>" through the shape factory, as the scene interpreter does.
 class MeshTest : public ::testing::Test {
  protected:
-  std::unique_ptr<mesh> load(const std::string& body) {
-    std::string path = dir.write("mesh.vsc", body);
-    tokenReader reader;
-    EXPECT_TRUE(reader.open(path.c_str()));
-    auto m = std::make_unique<mesh>();
-    m->readBody(reader);
-    char word[64];
-    reader.readWord(word);
-    EXPECT_STREQ(word, "end");
+  void TearDown() override { deleteAllShapes(); }
+
+  mesh* load(const std::string& body) {
+    text = std::make_unique<shapetest::sceneText>("mesh tile " + body);
+    shape* made = shapetest::readShape(*text);
+    EXPECT_NE(made, nullptr);
+    auto m = dynamic_cast<mesh*>(made);
+    EXPECT_NE(m, nullptr);
     return m;
   }
 
-  // Everything printed while reading body, which must end in an error report.
-  std::string failure(const std::string& body) {
-    setErrorExitHandler([] { throw thrownError{}; });
-    bool ended = false;
-    std::string out = captureStdout([&] {
-      try {
-        load(body);
-      } catch (thrownError) {
-        ended = true;
-      }
-    });
-    setErrorExitHandler(nullptr);
-    EXPECT_TRUE(ended) << "no error for: " << body;
-    return out;
+  // The message of the report that reading body ends with.
+  std::string failure(const std::string& body, std::string* output = nullptr) {
+    std::string message = shapetest::errorOf([&] { load(body); }, output);
+    EXPECT_NE(message, "") << "no error for: " << body;
+    return message;
   }
 
-  TempDir dir;
+  std::unique_ptr<shapetest::sceneText> text;
 };
 
 void expectNear(const vector4& v, float x, float y, float z, float w, const char* what = "") {
@@ -215,7 +200,8 @@ TEST_F(MeshTest, BreakangleIsReadAndIgnored) {
 }
 
 TEST_F(MeshTest, BoundingBoxFollowsChanges) {
-  auto m = std::make_unique<mesh>();
+  mesh built;
+  mesh* m = &built;
   vector4 lo, hi;
   m->bounds(lo, hi);
   expectNear(lo, 0, 0, 0, 1, "empty");
@@ -235,19 +221,17 @@ TEST_F(MeshTest, BoundingBoxFollowsChanges) {
 }
 
 TEST_F(MeshTest, ReadingAgainReplacesTheGeometry) {
-  std::string path = dir.write("two.vsc", "1 face 3 0 0 0 1 0 0 0 1 0 end\n"
-                                          "vertices 1 vert coord 5 5 5 endvertices faces 0 face end");
-  tokenReader reader;
-  ASSERT_TRUE(reader.open(path.c_str()));
+  shapetest::sceneText two("first 1 face 3 0 0 0 1 0 0 0 1 0 end\n"
+                           "mesh second vertices 1 vert coord 5 5 5 endvertices faces 0 face end");
   mesh m;
-  char word[64];
-  m.readBody(reader);
-  reader.readWord(word);
+  m.read(two.reader);
   EXPECT_EQ(m.triangleCount(), 1);
-  m.readBody(reader);
+  EXPECT_EQ(findShape("first"), &m);
+  m.read(two.reader);
   EXPECT_EQ(m.vertexCount(), 1);
   EXPECT_EQ(m.triangleCount(), 0);
   expectNear(m.center(), 5, 5, 5, 1);
+  EXPECT_EQ(findShape("second"), &m);
 }
 
 // Every error of a mesh block, with its exact message.
@@ -260,47 +244,50 @@ TEST_F(MeshTest, ErrorsAreReportedWordForWord) {
   const Case cases[] = {
       // Face-list form.
       {"2 face 3 0 0 0 1 0 0 0 1 0 end",
-       "Error:\tInsufficient number of faces or objects for mesh: mesh\nEncountered 'end' before all faces were "
-       "complete\n"},
-      {"1 facet 3", "Encountered 'facet' before all faces were complete"},
-      {"1 face x", "Error:\tSyntax error in face command.  # Vertices not found.\n"},
-      {"1 face 3 0 0 0 1 0 0 0 1 end", "Error:\tSyntax error in face command.  Too few coordinates for Vertex #3.\n"},
+       "Insufficient number of faces or objects for mesh: tile\nEncountered 'end' before all faces were "
+       "complete"},
+      {"1 facet 3",
+       "Insufficient number of faces or objects for mesh: tile\nEncountered 'facet' before all faces were complete"},
+      {"1 face x", "Syntax error in face command.  # Vertices not found."},
+      {"1 face 3 0 0 0 1 0 0 0 1 end", "Syntax error in face command.  Too few coordinates for Vertex #3."},
       // Indexed form: vertices.
-      {"points 3", "Error:\tAn indexed mesh must begin with a Vertices command\n"},
-      {"vertices many", "Error:\tVertices command must be followed by a vertex count\n"},
-      {"vertices 1 coord 0 0 0", "Error:\tA vertex must begin with a 'vert' command\n"},
-      {"vertices 2 vert coord 0 0 vert", "Error:\tIncomplete coordinate data for vertex 0, must have at least 3\n"},
-      {"vertices 2 vert vert uv 1 end", "Error:\tIncomplete uv data for vertex 1, must have 2\n"},
-      {"vertices 1 vert norm 1 1", "Error:\tIncomplete normal data for vertex 0, must have 3\n"},
-      {"vertices 1 vert dpdu 1", "Error:\tIncomplete dpdu data for vertex 0, must have 3\n"},
-      {"vertices 1 vert dpdv", "Error:\tIncomplete dpdv data for vertex 0, must have 3\n"},
-      {"vertices 1 vert coord 0 0 0 color 1 0 0", "Error:\tUnknown Vertex Command Encountered: color\n"},
-      {"vertices 1 vert coord 0 0 0", "Error:\tUnknown Vertex Command Encountered: \n"},
+      {"points 3", "An indexed mesh must begin with a Vertices command"},
+      {"vertices many", "Vertices command must be followed by a vertex count"},
+      {"vertices 1 coord 0 0 0", "A vertex must begin with a 'vert' command"},
+      {"vertices 2 vert coord 0 0 vert", "Incomplete coordinate data for vertex 0, must have at least 3"},
+      {"vertices 2 vert vert uv 1 end", "Incomplete uv data for vertex 1, must have 2"},
+      {"vertices 1 vert norm 1 1", "Incomplete normal data for vertex 0, must have 3"},
+      {"vertices 1 vert dpdu 1", "Incomplete dpdu data for vertex 0, must have 3"},
+      {"vertices 1 vert dpdv", "Incomplete dpdv data for vertex 0, must have 3"},
+      {"vertices 1 vert coord 0 0 0 color 1 0 0", "Unknown Vertex Command Encountered: color"},
+      {"vertices 1 vert coord 0 0 0", "Unknown Vertex Command Encountered: "},
       // Plain report, without a file block.
       {"vertices 3 vert coord 0 0 0 vert coord 1 0 0 endvertices faces 0",
-       "Vertex list ended before 3 vertices were found\n"},
+       "Vertex list ended before 3 vertices were found"},
       // Indexed form: faces.
-      {vertices3 + "face 1", "Error:\tVertex list must be followed by face list\n"},
-      {vertices3 + "faces x", "Error:\tFaces command must be followed by a face count\n"},
-      {vertices3 + "faces 1 index", "Error:\tA face must begin with a 'face' command\n"},
-      {vertices3 + "faces 1", "Error:\tA face must begin with a 'face' command\n"},
-      {vertices3 + "faces 1 face index", "Error:\tface command must be followed by a vertex count\n"},
-      {vertices3 + "faces 1 face 3 index 0 1 endfaces", "Error:\tIncomplete vertex data for face 0, must have 3\n"},
-      {vertices3 + "faces 1 face 3 index 0 1 3", "Error:\tBadly formatted data: vertex index 3 does not exist\n"},
-      {vertices3 + "faces 1 face 3 index 0 -1 2", "Error:\tBadly formatted data: vertex index -1 does not exist\n"},
+      {vertices3 + "face 1", "Vertex list must be followed by face list"},
+      {vertices3 + "faces x", "Faces command must be followed by a face count"},
+      {vertices3 + "faces 1 index", "A face must begin with a 'face' command"},
+      {vertices3 + "faces 1", "A face must begin with a 'face' command"},
+      {vertices3 + "faces 1 face index", "face command must be followed by a vertex count"},
+      {vertices3 + "faces 1 face 3 index 0 1 endfaces", "Incomplete vertex data for face 0, must have 3"},
+      {vertices3 + "faces 1 face 3 index 0 1 3", "Badly formatted data: vertex index 3 does not exist"},
+      {vertices3 + "faces 1 face 3 index 0 -1 2", "Badly formatted data: vertex index -1 does not exist"},
       {vertices3 + "faces 3 face 3 index 0 1 2 face 3 index 0 1 2 endfaces",
-       "Error:\tEnd reached before 3 faces were found\n"},
+       "End reached before 3 faces were found"},
       // The file ends inside the face list.
-      {vertices3 + "faces 1 face 3 index 0 1 2", "Error:\tEnd reached before 1 faces were found\n"},
+      {vertices3 + "faces 1 face 3 index 0 1 2", "End reached before 1 faces were found"},
       // Options.
-      {"1 face 3 0 0 0 1 0 0 0 1 0 color 1 0 0 end", "Error:\tUnknown option for mesh mesh\n"},
-      {"1 face 3 0 0 0 1 0 0 0 1 0", "Error:\tUnknown option for mesh mesh\n"},
+      {"1 face 3 0 0 0 1 0 0 0 1 0 color 1 0 0 end", "Unknown option for mesh tile"},
+      {"1 face 3 0 0 0 1 0 0 0 1 0", "Unknown option for mesh tile"},
       {"1 face 3 0 0 0 1 0 0 0 1 0 breakangle end",
-       "Error:\tIncomplete 'breakangle' command for mesh mesh.  Expected a number.\n"},
+       "Incomplete 'breakangle' command for mesh tile.  Expected a number."},
   };
-  for (const Case& c : cases) EXPECT_THAT(failure(c.body), HasSubstr(c.message)) << c.body;
+  for (const Case& c : cases) EXPECT_EQ(failure(c.body), c.message) << c.body;
   // The vertex-count report has no file position.
-  EXPECT_THAT(failure("vertices 2 vert endvertices"), Not(HasSubstr("File:")));
+  std::string output;
+  failure("vertices 2 vert endvertices", &output);
+  EXPECT_EQ(output, "Vertex list ended before 2 vertices were found\n");
 }
 
 TEST_F(MeshTest, AnErrorEndsTheProgram) {
