@@ -13,6 +13,7 @@
 #include "shapes/selectionNames.h"
 #include "shapes/shapeRegistry.h"
 #include "shapes/sphere.h"
+#include "platform/HeadlessGLContext.h"
 
 namespace {
 
@@ -262,6 +263,44 @@ TEST_F(ComponentTest, ReadingAgainReplacesTheChildren) {
   EXPECT_EQ(c.childCount(), 1);
   EXPECT_EQ(shapeForSelectionName(oldChild), nullptr);
   EXPECT_STREQ(c.child(0)->objectName, "ball_000");
+}
+
+// Drawing (needs an X display: run under scripts/with-display.sh).
+class modelviewShader : public shader {
+ public:
+  void begin() override {}
+  void end() override {}
+  void drawPolygon(int, const vector4*, const vector4*, vector4, const vector4*) override {}
+  void drawTriangles(int, int, const vertexRecord*, GLuint, const int*, GLuint, const vector4*) override {
+    float m[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    translations.push_back(vector4(m[12], m[13], m[14], m[15]));
+  }
+  std::vector<vector4> translations;
+};
+
+TEST_F(ComponentTest, ChildrenAreDrawnInsideTheComponentAndMastersInsideTheirInstances) {
+  platform::HeadlessGLContext context;
+  ASSERT_TRUE(context.create(8, 8)) << "needs an X display with GLX (run under scripts/with-display.sh)";
+  initDrawingStacks();
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  component* c = readComponent("mesh tile 1 face 3 0 0 0 1 0 0 0 1 0 end\n"
+                               "component pair 2 object tile translate 5 0 0 object tile scale 2 2 2 end");
+  c->translation[1] = 1;
+  modelviewShader recorder;
+  c->ownShader = &recorder;
+  c->draw();
+  c->ownShader = nullptr;
+  ASSERT_EQ(recorder.translations.size(), 2u);
+  expectVector(recorder.translations[0], 5, 1, 0, 1, "first child");
+  expectVector(recorder.translations[1], 0, 1, 0, 1, "second child");
+  float m[16];
+  glGetFloatv(GL_MODELVIEW_MATRIX, m);
+  EXPECT_EQ(m[13], 0.0f);
+  EXPECT_EQ(shaderStack.count(), 1);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  deleteAllShapes();  // the mesh's buffers go while the context is there
 }
 
 }  // namespace

@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "ShapeTesting.h"
+#include "geometry/DrawingStacks.h"
+#include "platform/HeadlessGLContext.h"
+#include "shaders/shader.h"
 #include "shapes/shapeRegistry.h"
 
 namespace {
@@ -293,6 +297,145 @@ TEST_F(MeshTest, ErrorsAreReportedWordForWord) {
 TEST_F(MeshTest, AnErrorEndsTheProgram) {
   EXPECT_EXIT(load("vertices 1 vert coord 0 0 0 endvertices faces 1 face 3 index 0 0 1"),
               ::testing::ExitedWithCode(1), "");
+}
+
+// ---------------------------------------------------------------------------------------
+// Drawing (needs an X display: run under scripts/with-display.sh)
+
+// Passes the arrays on to the default shader and writes down how they came.
+class recordingShader : public shader {
+ public:
+  void begin() override { inner->begin(); }
+  void end() override { inner->end(); }
+  void drawPolygon(int count, const vector4* v, const vector4* n, vector4 f, const vector4* t) override {
+    inner->drawPolygon(count, v, n, f, t);
+  }
+  void drawTriangles(int vertexCount, int triangleCount, const vertexRecord* vertices, GLuint vertexBuffer,
+                     const int* indices, GLuint indexBuffer, const vector4* faceNormals) override {
+    calls.push_back({vertexCount, triangleCount, vertexBuffer, indexBuffer, glIsEnabled(GL_CULL_FACE) == GL_TRUE});
+    inner->drawTriangles(vertexCount, triangleCount, vertices, vertexBuffer, indices, indexBuffer, faceNormals);
+  }
+  struct call {
+    int vertexCount, triangleCount;
+    GLuint vertexBuffer, indexBuffer;
+    bool culling;
+  };
+  std::vector<call> calls;
+  shader* inner = nullptr;
+};
+
+class MeshDrawing : public MeshTest {
+ protected:
+  static void SetUpTestSuite() {
+    context = new platform::HeadlessGLContext;
+    contextReady = context->create(32, 32);
+  }
+  static void TearDownTestSuite() {
+    delete context;
+    context = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(contextReady) << "needs an X display with GLX (run under scripts/with-display.sh)";
+    context->makeCurrent();
+    initDrawingStacks();
+    recorder.inner = shaderStack.top();
+    glViewport(0, 0, 32, 32);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_LIGHT0);  // white, shining along -z onto the square
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+  }
+
+  // Draws through the recording shader; returns the red value and depth at the centre.
+  std::pair<int, float> drawAndProbe(mesh* m) {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    shaderStack.push(&recorder);
+    m->draw();
+    shaderStack.pop();
+    unsigned char pixel[4] = {};
+    float depth = 1;
+    glReadPixels(16, 16, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    glReadPixels(16, 16, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    return {pixel[0], depth};
+  }
+
+  // A square over the middle of the picture, as two triangles of a quad.
+  const char* square = "1 face 4  -0.5 -0.5 0  0.5 -0.5 0  0.5 0.5 0  -0.5 0.5 0 end";
+
+  static platform::HeadlessGLContext* context;
+  static bool contextReady;
+  recordingShader recorder;
+};
+
+platform::HeadlessGLContext* MeshDrawing::context = nullptr;
+bool MeshDrawing::contextReady = false;
+
+TEST_F(MeshDrawing, BuffersAreMadeOnTheFirstDrawAndHoldTheArraysUnchanged) {
+  mesh* m = load(square);
+  EXPECT_EQ(m->vertexBufferId(), 0u);
+  auto [red, depth] = drawAndProbe(m);
+  EXPECT_GT(red, 150);
+  EXPECT_LT(depth, 1.0f);
+  ASSERT_EQ(recorder.calls.size(), 1u);
+  const recordingShader::call first = recorder.calls[0];
+  EXPECT_EQ(first.vertexCount, 4);
+  EXPECT_EQ(first.triangleCount, 2);
+  EXPECT_NE(first.vertexBuffer, 0u);
+  EXPECT_NE(first.indexBuffer, 0u);
+  EXPECT_FALSE(first.culling) << "a mesh is seen from both sides";
+
+  // The records and indices went into the buffers byte for byte.
+  std::vector<vertexRecord> records(4);
+  glBindBuffer(GL_ARRAY_BUFFER, first.vertexBuffer);
+  glGetBufferSubData(GL_ARRAY_BUFFER, 0, 4 * sizeof(vertexRecord), records.data());
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  EXPECT_EQ(std::memcmp(records.data(), m->vertexArray(), 4 * sizeof(vertexRecord)), 0);
+  std::vector<int> indices(6);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, first.indexBuffer);
+  glGetBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, 6 * sizeof(int), indices.data());
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  EXPECT_EQ(indices, (std::vector<int>{0, 1, 2, 0, 2, 3}));
+
+  // Later draws reuse them.
+  drawAndProbe(m);
+  ASSERT_EQ(recorder.calls.size(), 2u);
+  EXPECT_EQ(recorder.calls[1].vertexBuffer, first.vertexBuffer);
+  EXPECT_EQ(recorder.calls[1].indexBuffer, first.indexBuffer);
+
+  // New geometry gets new buffers on its first draw.
+  shapetest::sceneText again("mesh tile 1 face 3 -1 -1 0 1 -1 0 0 1 0 end");
+  m->read(again.reader);
+  EXPECT_EQ(m->vertexBufferId(), 0u);
+  drawAndProbe(m);
+  EXPECT_EQ(recorder.calls.back().vertexCount, 3);
+  EXPECT_NE(recorder.calls.back().vertexBuffer, 0u);
+}
+
+TEST_F(MeshDrawing, WithoutBufferObjectsTheArraysAreDrawnFromMemory) {
+  mesh* m = load(square);
+  auto saved = glGenBuffers;
+  glGenBuffers = nullptr;  // as on an OpenGL without buffer objects
+  auto [red, depth] = drawAndProbe(m);
+  glGenBuffers = saved;
+  EXPECT_GT(red, 150);
+  EXPECT_LT(depth, 1.0f);
+  ASSERT_EQ(recorder.calls.size(), 1u);
+  EXPECT_EQ(recorder.calls[0].vertexBuffer, 0u);
+  EXPECT_EQ(recorder.calls[0].indexBuffer, 0u);
+}
+
+TEST_F(MeshDrawing, AnEmptyMeshDrawsNothing) {
+  mesh* m = load("0 end");
+  auto [red, depth] = drawAndProbe(m);
+  EXPECT_EQ(red, 0);
+  EXPECT_EQ(depth, 1.0f);
+  ASSERT_EQ(recorder.calls.size(), 1u);
+  EXPECT_EQ(recorder.calls[0].triangleCount, 0);
 }
 
 }  // namespace
