@@ -1,18 +1,28 @@
 // Loads generated height-grid meshes of about 10 thousand, 100 thousand and 1 million
 // triangles, in the face-list and the indexed form, and prints the load times and the
-// time per triangle. Run by hand:
+// time per triangle. Then draws the 1-million-triangle mesh through the default shader
+// and compares it with a bare glDrawElements of the same buffers (needs a display; run
+// it under scripts/with-display.sh). Run by hand:
 //   build/release/bench/bench_mesh [directory]   generate, load and remove the grids
 //   build/release/bench/bench_mesh --write dir   only write the grid files (for profiling)
 //   build/release/bench/bench_mesh --load file   load one file once
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include <GL/glew.h>
+
+#include "geometry/DrawingStacks.h"
 #include "language/tokenReader.h"
+#include "platform/HeadlessGLContext.h"
 #include "shapes/mesh.h"
+#include "shapes/shapeFactory.h"
+#include "shapes/shapeRegistry.h"
 
 namespace {
 
@@ -64,22 +74,82 @@ void writeGrid(const std::string& path, int n, bool indexed) {
   std::fclose(f);
 }
 
-// Reads the file as the scene interpreter would, up to the mesh's closing "end".
-double load(const std::string& path, int& triangles) {
+// Reads the file as the scene interpreter does: the factory reads the whole block.
+// The mesh stays registered until deleteAllShapes.
+double load(const std::string& path, int& triangles, mesh** loaded = nullptr) {
   auto start = clock_type::now();
   tokenReader reader;
   if (!reader.open(path.c_str())) {
     std::perror(path.c_str());
     std::exit(1);
   }
-  char word[256];
-  reader.readWord(word);  // "mesh"
-  reader.readWord(word);  // its name
-  mesh m;
-  m.readBody(reader);
-  reader.readWord(word);  // "end"
-  triangles = m.triangleCount();
-  return secondsSince(start);
+  auto m = dynamic_cast<mesh*>(createShape(reader, nullptr));
+  double seconds = secondsSince(start);
+  if (!m) {
+    std::fprintf(stderr, "%s: no mesh\n", path.c_str());
+    std::exit(1);
+  }
+  triangles = m->triangleCount();
+  if (loaded) *loaded = m;
+  return seconds;
+}
+
+// Median of the times of `runs` calls of fn, each finished with glFinish.
+template <typename Fn>
+double medianDrawTime(int runs, Fn&& fn) {
+  std::vector<double> times;
+  for (int i = 0; i < runs; ++i) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glFinish();
+    auto start = clock_type::now();
+    fn();
+    glFinish();
+    times.push_back(secondsSince(start));
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+void compareDrawing(const std::string& path, int n) {
+  platform::HeadlessGLContext context;
+  if (!context.create(400, 400)) {
+    std::printf("drawing: no OpenGL context (run under scripts/with-display.sh)\n");
+    return;
+  }
+  int triangles = 0;
+  mesh* m = nullptr;
+  load(path, triangles, &m);
+  glViewport(0, 0, 400, 400);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, n * 0.1, 0, n * 0.1, -10, 10);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_LIGHT0);
+
+  m->draw();  // makes the buffers
+  glFinish();
+  const int runs = 7;
+  double shape = medianDrawTime(runs, [&] { m->draw(); });
+  double bare = medianDrawTime(runs, [&] {
+    glEnable(GL_LIGHTING);
+    glBindBuffer(GL_ARRAY_BUFFER, m->vertexBufferId());
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m->indexBufferId());
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glVertexPointer(3, GL_FLOAT, sizeof(vertexRecord), reinterpret_cast<const void*>(offsetof(vertexRecord, position)));
+    glNormalPointer(GL_FLOAT, sizeof(vertexRecord), reinterpret_cast<const void*>(offsetof(vertexRecord, normal)));
+    glDrawElements(GL_TRIANGLES, 3 * m->triangleCount(), GL_UNSIGNED_INT, nullptr);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  });
+  std::printf("drawing %d triangles (median of %d): mesh %.1f ms, bare glDrawElements %.1f ms, ratio %.2f%s\n",
+              triangles, runs, 1e3 * shape, 1e3 * bare, shape / bare,
+              m->vertexBufferId() ? "" : " (no buffer objects: drawn from memory)");
+  deleteAllShapes();
 }
 
 const int sides[] = {71, 224, 707};
@@ -95,6 +165,7 @@ int main(int argc, char** argv) {
   if (option == "--load" && argc > 2) {
     int triangles = 0;
     double seconds = load(argv[2], triangles);
+    deleteAllShapes();
     std::printf("%d triangles: %.3f s, %.1f ns per triangle\n", triangles, seconds, 1e9 * seconds / triangles);
     return 0;
   }
@@ -111,8 +182,12 @@ int main(int argc, char** argv) {
       writeGrid(path, n, indexed);
       int triangles = 0;
       double best = 1e30;
-      for (int run = 0; run < 3; ++run) best = std::min(best, load(path, triangles));
+      for (int run = 0; run < 3; ++run) {
+        best = std::min(best, load(path, triangles));
+        deleteAllShapes();
+      }
       std::printf("  %8d triangles: %8.3f s, %7.1f ns per triangle\n", triangles, best, 1e9 * best / triangles);
+      if (indexed && n == sides[2]) compareDrawing(path, n);
       std::remove(path.c_str());
     }
   }

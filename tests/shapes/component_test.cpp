@@ -7,6 +7,7 @@
 
 #include "ShapeTesting.h"
 #include "geometry/DrawingStacks.h"
+#include "language/scene.h"
 #include "shaders/shader.h"
 #include "shapes/instance.h"
 #include "shapes/mesh.h"
@@ -238,18 +239,32 @@ TEST_F(ComponentTest, AnUnknownMasterNameEndsTheProgram) {
 }
 
 TEST_F(ComponentTest, ANewSceneFileDeletesComponentsWithTheirInstances) {
-  component* c = readComponent(std::string(ball) + "component c 2 object ball sphere inside end end");
-  std::vector<std::uint32_t> names = {c->selectionName, c->child(0)->selectionName, c->child(1)->selectionName,
-                                      findShape("ball")->selectionName, findShape("inside")->selectionName};
+  testsupport::TempDir dir;
+  std::string first = dir.write("first.vsc", std::string(ball) +
+                                                 "component c 2 object ball sphere inside end end\n"
+                                                 "component outer 1 object c end\n"
+                                                 "draw outer\n");
+  std::string second = dir.write("second.vsc", std::string(ball) + "component d 1 object ball end draw d\n");
+  scene theScene;
+  ASSERT_EQ(errorOf([&] { theScene.openFile(first.c_str()); }), "");
+  auto c = dynamic_cast<component*>(findShape("c"));
+  ASSERT_NE(c, nullptr);
+  auto outer = dynamic_cast<component*>(theScene.currentShape);
+  ASSERT_NE(outer, nullptr);
+  std::vector<std::uint32_t> names = {c->selectionName,          c->child(0)->selectionName,
+                                      c->child(1)->selectionName, outer->selectionName,
+                                      outer->child(0)->selectionName, findShape("ball")->selectionName,
+                                      findShape("inside")->selectionName};
   for (std::uint32_t name : names) ASSERT_NE(shapeForSelectionName(name), nullptr);
 
-  deleteAllShapes();
-  // Every shape is gone: the factory's shapes by the sweep, the instances with their component.
+  ASSERT_EQ(errorOf([&] { theScene.openFile(second.c_str()); }), "");
+  // Every shape of the first file is gone: the factory's shapes by the registry, the
+  // instances with their components. The instance names are free again.
   for (std::uint32_t name : names) EXPECT_EQ(shapeForSelectionName(name), nullptr);
-  for (const char* name : {"c", "ball", "ball_000", "inside", "inside_000"}) EXPECT_EQ(findShape(name), nullptr);
-  // The instance names are free again.
-  component* again = readComponent(std::string(ball) + "component c 1 object ball end");
-  EXPECT_STREQ(again->child(0)->objectName, "ball_000");
+  for (const char* name : {"c", "outer", "c_000", "inside", "inside_000"}) EXPECT_EQ(findShape(name), nullptr);
+  auto d = dynamic_cast<component*>(theScene.currentShape);
+  ASSERT_NE(d, nullptr);
+  EXPECT_STREQ(d->child(0)->objectName, "ball_000");
 }
 
 TEST_F(ComponentTest, ReadingAgainReplacesTheChildren) {
