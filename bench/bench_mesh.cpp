@@ -6,6 +6,8 @@
 //   build/release/bench/bench_mesh [directory]   generate, load and remove the grids
 //   build/release/bench/bench_mesh --write dir   only write the grid files (for profiling)
 //   build/release/bench/bench_mesh --load file   load one file once
+#include <GL/glew.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -14,8 +16,6 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-#include <GL/glew.h>
 
 #include "geometry/DrawingStacks.h"
 #include "language/tokenReader.h"

@@ -17,7 +17,7 @@ bool is(const char* word, const char* keyword) { return std::strcmp(word, keywor
 
 // Room reserved up front for counts a file announces: enough for big meshes, yet a
 // wrong count in a small file cannot ask for gigabytes. Arrays grow past it as needed.
-constexpr int reserveLimit = 1 << 22;
+constexpr int reserveLimit = 1 << 20;
 
 vertexRecord freshVertex() {
   vertexRecord r{};
@@ -165,9 +165,10 @@ void mesh::readFaceList(tokenReader& reader, int faceCount) {
   for (int f = 0; f < faceCount; ++f) {
     reader.readWord(word);
     if (!is(word, "face"))
-      reportError(reader, word,
-                  "Insufficient number of faces or objects for mesh: %s\nEncountered '%s' before all faces were complete",
-                  objectName, word);
+      reportError(
+          reader, word,
+          "Insufficient number of faces or objects for mesh: %s\nEncountered '%s' before all faces were complete",
+          objectName, word);
     int cornerCount = 0;
     if (!reader.readInt(cornerCount)) reportErrorHere(reader, "Syntax error in face command.  # Vertices not found.");
     positions.clear();
@@ -183,7 +184,8 @@ void mesh::readFaceList(tokenReader& reader, int faceCount) {
 }
 
 void mesh::readIndexed(tokenReader& reader, const char* firstWord) {
-  if (!startsWith(firstWord, "vert")) reportError(reader, firstWord, "An indexed mesh must begin with a Vertices command");
+  if (!startsWith(firstWord, "vert"))
+    reportError(reader, firstWord, "An indexed mesh must begin with a Vertices command");
   int count = 0;
   if (!reader.readInt(count)) reportErrorHere(reader, "Vertices command must be followed by a vertex count");
   // The records are made as their vertices are read, so a wrong count costs no memory.
@@ -297,7 +299,8 @@ void mesh::readOptions(tokenReader& reader) {
 void mesh::makeBuffers() {
   buffersMade = true;
   if (vertices.empty() || triangles.empty()) return;
-  if (!glGenBuffers || !glBindBuffer || !glBufferData || !glDeleteBuffers) return;  // no buffer objects: draw from memory
+  if (!glGenBuffers || !glBindBuffer || !glBufferData || !glDeleteBuffers)
+    return;  // no buffer objects: draw from memory
 
   // Only errors raised by the uploads below count.
   for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {

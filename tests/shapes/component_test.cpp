@@ -8,13 +8,13 @@
 #include "ShapeTesting.h"
 #include "geometry/DrawingStacks.h"
 #include "language/scene.h"
+#include "platform/HeadlessGLContext.h"
 #include "shaders/shader.h"
 #include "shapes/instance.h"
 #include "shapes/mesh.h"
 #include "shapes/selectionNames.h"
 #include "shapes/shapeRegistry.h"
 #include "shapes/sphere.h"
-#include "platform/HeadlessGLContext.h"
 
 namespace {
 
@@ -92,8 +92,8 @@ TEST_F(ComponentTest, ObjectChildrenAreNumberedInstancesOfTheirMaster) {
 }
 
 TEST_F(ComponentTest, AttributesAfterAnObjectChildBelongToThatInstance) {
-  component* c = readComponent(std::string(ball) +
-                               "component c 2 object ball object ball color 1 0 0 translate 1 2 3 end");
+  component* c =
+      readComponent(std::string(ball) + "component c 2 object ball object ball color 1 0 0 translate 1 2 3 end");
   instance* last = c->child(1);
   EXPECT_TRUE(last->diffuseGiven);
   EXPECT_FLOAT_EQ(last->diffuse[0], 1);
@@ -139,10 +139,11 @@ TEST_F(ComponentTest, ComponentsNest) {
 }
 
 TEST_F(ComponentTest, BoundsAreTheUnionOfTheMastersUntransformed) {
-  component* c = readComponent("sphere a center 1 0 0 radius 1 end\n"
-                               "mesh b 1 face 3  -1 5 0  0 5 0  0 6 -4 end\n"
-                               "component both 2 object a translate 100 0 0 scale 3 3 3\n"
-                               "  object b rotate 0 90 0 end");
+  component* c = readComponent(
+      "sphere a center 1 0 0 radius 1 end\n"
+      "mesh b 1 face 3  -1 5 0  0 5 0  0 6 -4 end\n"
+      "component both 2 object a translate 100 0 0 scale 3 3 3\n"
+      "  object b rotate 0 90 0 end");
   vector4 lo, hi;
   c->bounds(lo, hi);
   expectVector(lo, -1, -1, -4, 1, "minimum");
@@ -251,9 +252,12 @@ TEST_F(ComponentTest, ANewSceneFileDeletesComponentsWithTheirInstances) {
   ASSERT_NE(c, nullptr);
   auto outer = dynamic_cast<component*>(theScene.currentShape);
   ASSERT_NE(outer, nullptr);
-  std::vector<std::uint32_t> names = {c->selectionName,          c->child(0)->selectionName,
-                                      c->child(1)->selectionName, outer->selectionName,
-                                      outer->child(0)->selectionName, findShape("ball")->selectionName,
+  std::vector<std::uint32_t> names = {c->selectionName,
+                                      c->child(0)->selectionName,
+                                      c->child(1)->selectionName,
+                                      outer->selectionName,
+                                      outer->child(0)->selectionName,
+                                      findShape("ball")->selectionName,
                                       findShape("inside")->selectionName};
   for (std::uint32_t name : names) ASSERT_NE(shapeForSelectionName(name), nullptr);
 
@@ -300,8 +304,9 @@ TEST_F(ComponentTest, ChildrenAreDrawnInsideTheComponentAndMastersInsideTheirIns
   initDrawingStacks();
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
-  component* c = readComponent("mesh tile 1 face 3 0 0 0 1 0 0 0 1 0 end\n"
-                               "component pair 2 object tile translate 5 0 0 object tile scale 2 2 2 end");
+  component* c = readComponent(
+      "mesh tile 1 face 3 0 0 0 1 0 0 0 1 0 end\n"
+      "component pair 2 object tile translate 5 0 0 object tile scale 2 2 2 end");
   c->translation[1] = 1;
   modelviewShader recorder;
   c->ownShader = &recorder;

@@ -17,8 +17,8 @@
 
 namespace {
 
-using testsupport::captureStdout;
 using ::testing::HasSubstr;
+using testsupport::captureStdout;
 
 // Reads "mesh tile <body>" through the shape factory, as the scene interpreter does.
 class MeshTest : public ::testing::Test {
@@ -61,9 +61,10 @@ vector4 unit(vector4 v) {
 }
 
 TEST_F(MeshTest, TrianglesSharingAnEdgeShareTheirVerticesAndNormals) {
-  auto m = load("2  face 3  0 0 0  1 0 0  0 1 0\n"
-                "   face 3  1 0 0  1 1 1  0.0000001 1 0\n"
-                "end");
+  auto m = load(
+      "2  face 3  0 0 0  1 0 0  0 1 0\n"
+      "   face 3  1 0 0  1 1 1  0.0000001 1 0\n"
+      "end");
   ASSERT_EQ(m->vertexCount(), 4);
   EXPECT_EQ(indicesOf(*m), (std::vector<int>{0, 1, 2, 1, 3, 2}));
 
@@ -84,14 +85,15 @@ TEST_F(MeshTest, TrianglesSharingAnEdgeShareTheirVerticesAndNormals) {
 
 TEST_F(MeshTest, FaceListCubeHasEightSmoothCorners) {
   // Six quads, counter-clockwise seen from outside.
-  auto m = load("6\n"
-                "face 4  0 0 0  0 1 0  1 1 0  1 0 0\n"  // z = 0
-                "face 4  0 0 1  1 0 1  1 1 1  0 1 1\n"  // z = 1
-                "face 4  0 0 0  1 0 0  1 0 1  0 0 1\n"  // y = 0
-                "face 4  0 1 0  0 1 1  1 1 1  1 1 0\n"  // y = 1
-                "face 4  0 0 0  0 0 1  0 1 1  0 1 0\n"  // x = 0
-                "face 4  1 0 0  1 1 0  1 1 1  1 0 1\n"  // x = 1
-                "end");
+  auto m = load(
+      "6\n"
+      "face 4  0 0 0  0 1 0  1 1 0  1 0 0\n"  // z = 0
+      "face 4  0 0 1  1 0 1  1 1 1  0 1 1\n"  // z = 1
+      "face 4  0 0 0  1 0 0  1 0 1  0 0 1\n"  // y = 0
+      "face 4  0 1 0  0 1 1  1 1 1  1 1 0\n"  // y = 1
+      "face 4  0 0 0  0 0 1  0 1 1  0 1 0\n"  // x = 0
+      "face 4  1 0 0  1 1 0  1 1 1  1 0 1\n"  // x = 1
+      "end");
   ASSERT_EQ(m->vertexCount(), 8);
   ASSERT_EQ(m->triangleCount(), 12);
   const vertexRecord* v = m->vertexArray();
@@ -121,13 +123,14 @@ TEST_F(MeshTest, FaceListCubeHasEightSmoothCorners) {
 }
 
 TEST_F(MeshTest, IndexedVertexKeywords) {
-  auto m = load("vertices 3\n"
-                "vertex coordinates 1 2 3 uv 0.5 0.25 norm 0 0 2 dpdu 1 0 0 dpdv 0 1 0\n"
-                "VERTEX coord 4 5 6 2 normal 3 0 4\n"
-                "vert coord 7 8 9 uv 1 1 norm 0 1 0\n"
-                "endvertices\n"
-                "faces 1 face 3 index 0 1 2 endfaces\n"
-                "end");
+  auto m = load(
+      "vertices 3\n"
+      "vertex coordinates 1 2 3 uv 0.5 0.25 norm 0 0 2 dpdu 1 0 0 dpdv 0 1 0\n"
+      "VERTEX coord 4 5 6 2 normal 3 0 4\n"
+      "vert coord 7 8 9 uv 1 1 norm 0 1 0\n"
+      "endvertices\n"
+      "faces 1 face 3 index 0 1 2 endfaces\n"
+      "end");
   ASSERT_EQ(m->vertexCount(), 3);
   const vertexRecord* v = m->vertexArray();
   expectNear(v[0].position, 1, 2, 3, 1);
@@ -145,11 +148,12 @@ TEST_F(MeshTest, IndexedVertexKeywords) {
 
 // The "given" flags describe the last vertex only.
 TEST_F(MeshTest, LastVertexDecidesAboutTextureCoordinatesAndNormals) {
-  auto m = load("vertices 3\n"
-                "vertex coord 0 0 0 uv 0.5 0.5 norm 1 0 0\n"
-                "vertex coord 1 0 0 uv 0.5 0.5\n"
-                "vertex coord 0 1 0\n"
-                "endvertices faces 1 face 3 index 0 1 2 endfaces end");
+  auto m = load(
+      "vertices 3\n"
+      "vertex coord 0 0 0 uv 0.5 0.5 norm 1 0 0\n"
+      "vertex coord 1 0 0 uv 0.5 0.5\n"
+      "vertex coord 0 1 0\n"
+      "endvertices faces 1 face 3 index 0 1 2 endfaces end");
   const vertexRecord* v = m->vertexArray();
   EXPECT_FALSE(m->hasGivenTexCoords());
   EXPECT_FALSE(m->hasGivenNormals());
@@ -189,8 +193,9 @@ TEST_F(MeshTest, FaceListTwoCornerFacesMakeVerticesButNoTriangles) {
 }
 
 TEST_F(MeshTest, WordsInsideAFaceAreSkipped) {
-  auto m = load("vertices 3 vert coord 0 0 0 vert coord 1 0 0 vert coord 0 1 0 endvertices\n"
-                "faces 2 face 3 smooth group 7 index 0 1 2 face 3 index 2 1 0 material red endfaces end");
+  auto m = load(
+      "vertices 3 vert coord 0 0 0 vert coord 1 0 0 vert coord 0 1 0 endvertices\n"
+      "faces 2 face 3 smooth group 7 index 0 1 2 face 3 index 2 1 0 material red endfaces end");
   EXPECT_EQ(indicesOf(*m), (std::vector<int>{0, 1, 2, 2, 1, 0}));
 }
 
@@ -225,8 +230,9 @@ TEST_F(MeshTest, BoundingBoxFollowsChanges) {
 }
 
 TEST_F(MeshTest, ReadingAgainReplacesTheGeometry) {
-  shapetest::sceneText two("first 1 face 3 0 0 0 1 0 0 0 1 0 end\n"
-                           "mesh second vertices 1 vert coord 5 5 5 endvertices faces 0 face end");
+  shapetest::sceneText two(
+      "first 1 face 3 0 0 0 1 0 0 0 1 0 end\n"
+      "mesh second vertices 1 vert coord 5 5 5 endvertices faces 0 face end");
   mesh m;
   m.read(two.reader);
   EXPECT_EQ(m.triangleCount(), 1);
@@ -277,8 +283,7 @@ TEST_F(MeshTest, ErrorsAreReportedWordForWord) {
       {vertices3 + "faces 1 face 3 index 0 1 endfaces", "Incomplete vertex data for face 0, must have 3"},
       {vertices3 + "faces 1 face 3 index 0 1 3", "Badly formatted data: vertex index 3 does not exist"},
       {vertices3 + "faces 1 face 3 index 0 -1 2", "Badly formatted data: vertex index -1 does not exist"},
-      {vertices3 + "faces 3 face 3 index 0 1 2 face 3 index 0 1 2 endfaces",
-       "End reached before 3 faces were found"},
+      {vertices3 + "faces 3 face 3 index 0 1 2 face 3 index 0 1 2 endfaces", "End reached before 3 faces were found"},
       // The file ends inside the face list.
       {vertices3 + "faces 1 face 3 index 0 1 2", "End reached before 1 faces were found"},
       // Options.
@@ -295,8 +300,8 @@ TEST_F(MeshTest, ErrorsAreReportedWordForWord) {
 }
 
 TEST_F(MeshTest, AnErrorEndsTheProgram) {
-  EXPECT_EXIT(load("vertices 1 vert coord 0 0 0 endvertices faces 1 face 3 index 0 0 1"),
-              ::testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(load("vertices 1 vert coord 0 0 0 endvertices faces 1 face 3 index 0 0 1"), ::testing::ExitedWithCode(1),
+              "");
 }
 
 // ---------------------------------------------------------------------------------------

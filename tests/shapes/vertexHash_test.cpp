@@ -74,8 +74,10 @@ TEST(VertexHash, AgreesWithALinearScan) {
   // The data really exercised merging and non-merging both ways.
   int made = 0, merged = 0;
   for (int v : byScan) {
-    if (v == made) ++made;
-    else ++merged;
+    if (v == made)
+      ++made;
+    else
+      ++merged;
   }
   EXPECT_GT(merged, 500) << merged;
   EXPECT_GT(made, 500) << made;
