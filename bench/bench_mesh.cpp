@@ -6,6 +6,7 @@
 //   build/release/bench/bench_mesh [directory]   generate, load and remove the grids
 //   build/release/bench/bench_mesh --write dir   only write the grid files (for profiling)
 //   build/release/bench/bench_mesh --load file   load one file once
+//   build/release/bench/bench_mesh --draw file   only compare the drawing times
 #include <GL/glew.h>
 
 #include <algorithm>
@@ -94,23 +95,23 @@ double load(const std::string& path, int& triangles, mesh** loaded = nullptr) {
   return seconds;
 }
 
-// Median of the times of `runs` calls of fn, each finished with glFinish.
+// Seconds taken by fn, finished with glFinish.
 template <typename Fn>
-double medianDrawTime(int runs, Fn&& fn) {
-  std::vector<double> times;
-  for (int i = 0; i < runs; ++i) {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glFinish();
-    auto start = clock_type::now();
-    fn();
-    glFinish();
-    times.push_back(secondsSince(start));
-  }
+double drawTime(Fn&& fn) {
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glFinish();
+  auto start = clock_type::now();
+  fn();
+  glFinish();
+  return secondsSince(start);
+}
+
+double median(std::vector<double> times) {
   std::sort(times.begin(), times.end());
   return times[times.size() / 2];
 }
 
-void compareDrawing(const std::string& path, int n) {
+void compareDrawing(const std::string& path) {
   platform::HeadlessGLContext context;
   if (!context.create(400, 400)) {
     std::printf("drawing: no OpenGL context (run under scripts/with-display.sh)\n");
@@ -122,7 +123,9 @@ void compareDrawing(const std::string& path, int n) {
   glViewport(0, 0, 400, 400);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  glOrtho(0, n * 0.1, 0, n * 0.1, -10, 10);
+  vector4 lo, hi;
+  m->bounds(lo, hi);
+  glOrtho(lo.x, hi.x, lo.y, hi.y, -hi.z - 1, -lo.z + 1);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   glEnable(GL_DEPTH_TEST);
@@ -130,9 +133,7 @@ void compareDrawing(const std::string& path, int n) {
 
   m->draw();  // makes the buffers
   glFinish();
-  const int runs = 7;
-  double shape = medianDrawTime(runs, [&] { m->draw(); });
-  double bare = medianDrawTime(runs, [&] {
+  auto bareDraw = [&] {
     glEnable(GL_LIGHTING);
     glBindBuffer(GL_ARRAY_BUFFER, m->vertexBufferId());
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m->indexBufferId());
@@ -145,7 +146,15 @@ void compareDrawing(const std::string& path, int n) {
     glDisableClientState(GL_NORMAL_ARRAY);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-  });
+  };
+  // Taken in turns, so that a change in the machine's load hits both alike.
+  const int runs = 11;
+  std::vector<double> shapeTimes, bareTimes;
+  for (int i = 0; i < runs; ++i) {
+    shapeTimes.push_back(drawTime([&] { m->draw(); }));
+    bareTimes.push_back(drawTime(bareDraw));
+  }
+  double shape = median(shapeTimes), bare = median(bareTimes);
   std::printf("drawing %d triangles (median of %d): mesh %.1f ms, bare glDrawElements %.1f ms, ratio %.2f%s\n",
               triangles, runs, 1e3 * shape, 1e3 * bare, shape / bare,
               m->vertexBufferId() ? "" : " (no buffer objects: drawn from memory)");
@@ -169,6 +178,10 @@ int main(int argc, char** argv) {
     std::printf("%d triangles: %.3f s, %.1f ns per triangle\n", triangles, seconds, 1e9 * seconds / triangles);
     return 0;
   }
+  if (option == "--draw" && argc > 2) {
+    compareDrawing(argv[2]);
+    return 0;
+  }
   if (option == "--write" && argc > 2) {
     for (bool indexed : {false, true})
       for (int n : sides) writeGrid(gridPath(argv[2], n, indexed), n, indexed);
@@ -187,7 +200,7 @@ int main(int argc, char** argv) {
         deleteAllShapes();
       }
       std::printf("  %8d triangles: %8.3f s, %7.1f ns per triangle\n", triangles, best, 1e9 * best / triangles);
-      if (indexed && n == sides[2]) compareDrawing(path, n);
+      if (indexed && n == sides[2]) compareDrawing(path);
       std::remove(path.c_str());
     }
   }
