@@ -65,5 +65,6 @@ function(scenolux_test_suite folder)
     SCENOLUX_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/${folder}/data")
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS ${folder})
+    PROPERTIES LABELS ${folder}
+      ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
 endfunction()

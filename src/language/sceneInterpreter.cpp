@@ -59,7 +59,9 @@ shape* readShapeToDraw(commandContext& c) {
   return found;
 }
 
-bool isLetterOrDigit(char ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9'); }
+bool isLetterOrDigit(char ch) {
+  return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9');
+}
 
 void cameraCommand(commandContext& c) { readPoint(c, c.theScene.camera, "Incomplete Camera Data"); }
 void interestCommand(commandContext& c) { readPoint(c, c.theScene.interest, "Incomplete Interest Point Data"); }
@@ -111,8 +113,7 @@ void framesPerSecondCommand(commandContext& c) {
 void lightPositionCommand(commandContext& c) {
   constexpr int last = scene::maxLights - 1;
   if (c.light == last)
-    reportWarning(c.reader, c.word,
-                  "Only 8 lights supported (0-7), the next light's data will overwrite light #7\n");
+    reportWarning(c.reader, c.word, "Only 8 lights supported (0-7), the next light's data will overwrite light #7\n");
   float position[4] = {0, 0, 0, 1};
   readNumbers(c, position, 3, "Incomplete Light Position Data", 1);
   std::memcpy(c.theScene.lights[c.light].position, position, sizeof position);

@@ -7,8 +7,7 @@ void gouraudShader::begin() {
   glShadeModel(GL_SMOOTH);
 }
 
-void gouraudShader::drawPolygon(int count, const vector4* vertices, const vector4* normals, vector4,
-                                const vector4*) {
+void gouraudShader::drawPolygon(int count, const vector4* vertices, const vector4* normals, vector4, const vector4*) {
   glBegin(GL_POLYGON);
   for (int i = 0; i < count; ++i) {
     glNormal3f(normals[i].x, normals[i].y, normals[i].z);

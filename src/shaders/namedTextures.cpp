@@ -58,7 +58,8 @@ void removeAt(int hole) {
 
 int namedTextures::homeSlot(const char* name) {
   std::uint32_t sum = 0;
-  for (const char* c = name; *c; ++c) sum += static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(*c)));
+  for (const char* c = name; *c; ++c)
+    sum += static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(*c)));
   return static_cast<int>(sum % tableSize);
 }
 

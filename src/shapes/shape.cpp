@@ -43,10 +43,10 @@ struct alphaFunctionWord {
 };
 
 constexpr alphaFunctionWord alphaFunctionWords[] = {
-    {"never", GL_NEVER},  {"less", GL_LESS},         {"<", GL_LESS},      {"equal", GL_EQUAL},
-    {"==", GL_EQUAL},     {"lequal", GL_LEQUAL},     {"<=", GL_LEQUAL},   {"greater", GL_GREATER},
-    {">", GL_GREATER},    {"notequal", GL_NOTEQUAL}, {"!=", GL_NOTEQUAL}, {"gequal", GL_GEQUAL},
-    {">=", GL_GEQUAL},    {"always", GL_ALWAYS},
+    {"never", GL_NEVER}, {"less", GL_LESS},         {"<", GL_LESS},      {"equal", GL_EQUAL},
+    {"==", GL_EQUAL},    {"lequal", GL_LEQUAL},     {"<=", GL_LEQUAL},   {"greater", GL_GREATER},
+    {">", GL_GREATER},   {"notequal", GL_NOTEQUAL}, {"!=", GL_NOTEQUAL}, {"gequal", GL_GEQUAL},
+    {">=", GL_GEQUAL},   {"always", GL_ALWAYS},
 };
 
 // True when the shader block ahead only names a shared texture ("namedtexture", maybe

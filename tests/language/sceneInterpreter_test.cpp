@@ -189,12 +189,15 @@ TEST_F(SceneInterpreter, MissingNumbersAreFatal) {
       {"lightambient 1 1", "Incomplete Ambient Light Data"},
       {"amb 1", "Incomplete Ambient Light Data"},
       {"backgroundcolor 1 1", "Incomplete Ambient Light Data"},
-      {"sphere ball end renderdepthmap ball", "RenderDepthMap command must be followed by a positive integer "
-                                              "identifying the pBuffer to use"},
-      {"sphere ball end renderdepthmap ball -1 64 64", "RenderDepthMap command must be followed by a positive "
-                                                       "integer identifying the pBuffer to use"},
-      {"sphere ball end renderdepthmap ball 0 64", "RenderDepthMap command must be followed by a width and height "
-                                                   "for the map."},
+      {"sphere ball end renderdepthmap ball",
+       "RenderDepthMap command must be followed by a positive integer "
+       "identifying the pBuffer to use"},
+      {"sphere ball end renderdepthmap ball -1 64 64",
+       "RenderDepthMap command must be followed by a positive "
+       "integer identifying the pBuffer to use"},
+      {"sphere ball end renderdepthmap ball 0 64",
+       "RenderDepthMap command must be followed by a width and height "
+       "for the map."},
   };
   for (const auto& [text, message] : cases) EXPECT_EQ(open(text), message) << text;
 }

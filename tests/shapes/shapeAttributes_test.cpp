@@ -106,10 +106,10 @@ TEST_F(ShapeAttributes, MatricesAreGivenRowByRow) {
 
 TEST_F(ShapeAttributes, AlphaTestWords) {
   const std::pair<const char*, GLenum> cases[] = {
-      {"never", GL_NEVER},     {"less", GL_LESS},       {"<", GL_LESS},         {"equal", GL_EQUAL},
-      {"==", GL_EQUAL},        {"lequal", GL_LEQUAL},   {"<=", GL_LEQUAL},      {"greater", GL_GREATER},
-      {">", GL_GREATER},       {"notequal", GL_NOTEQUAL}, {"!=", GL_NOTEQUAL}, {"gequal", GL_GEQUAL},
-      {">=", GL_GEQUAL},       {"always", GL_ALWAYS},
+      {"never", GL_NEVER}, {"less", GL_LESS},         {"<", GL_LESS},      {"equal", GL_EQUAL},
+      {"==", GL_EQUAL},    {"lequal", GL_LEQUAL},     {"<=", GL_LEQUAL},   {"greater", GL_GREATER},
+      {">", GL_GREATER},   {"notequal", GL_NOTEQUAL}, {"!=", GL_NOTEQUAL}, {"gequal", GL_GEQUAL},
+      {">=", GL_GEQUAL},   {"always", GL_ALWAYS},
   };
   for (const auto& [word, function] : cases) {
     shape* s = read(std::string("alphatest ") + word + " 0.5");
@@ -157,7 +157,8 @@ TEST_F(ShapeAttributes, TheCaretOfAMissingEndPointsAtTheWord) {
   std::string output;
   errorOf([&] { readShape(*text); }, &output);
   // The block indents by 4; "radius" starts 14 columns into its line.
-  EXPECT_THAT(output, ::testing::HasSubstr("    Line: \t1\n      color 1 0 0 radius 2 end\n" + std::string(4 + 14, ' ') + "^\n"));
+  EXPECT_THAT(output, ::testing::HasSubstr("    Line: \t1\n      color 1 0 0 radius 2 end\n" +
+                                           std::string(4 + 14, ' ') + "^\n"));
 }
 
 TEST_F(ShapeAttributes, NameFormsAfterTheTypeWord) {

@@ -1,0 +1,65 @@
+#include "imagefile/binaryFile.h"
+
+#include <sys/stat.h>
+
+binaryFile::~binaryFile() { close(); }
+
+bool binaryFile::open(const char* name) {
+  close();
+  file = std::fopen(name, "rb");
+  if (!file) return false;
+  // Only regular files have a length to check sizes against (a device or a pipe
+  // named like a picture would let a header claim anything).
+  struct stat info;
+  if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) {
+    close();
+    return false;
+  }
+  length = static_cast<std::uint64_t>(info.st_size);
+  position = 0;
+  return true;
+}
+
+bool binaryFile::create(const char* name) {
+  close();
+  file = std::fopen(name, "wb");
+  length = position = 0;
+  return file != nullptr;
+}
+
+bool binaryFile::close() {
+  if (!file) return true;
+  bool ok = std::ferror(file) == 0;
+  ok = std::fclose(file) == 0 && ok;
+  file = nullptr;
+  return ok;
+}
+
+bool binaryFile::read(void* buffer, std::size_t count) { return readSome(buffer, count) == count; }
+
+std::size_t binaryFile::readSome(void* buffer, std::size_t count) {
+  if (!file || count == 0) return 0;
+  std::size_t got = std::fread(buffer, 1, count, file);
+  position += got;
+  if (position > length) length = position;  // the file grew while we read it
+  return got;
+}
+
+bool binaryFile::skip(std::uint64_t count) {
+  if (!file || count > remaining()) return false;
+  if (count == 0) return true;  // a seek would throw away the read buffer
+  if (std::fseek(file, static_cast<long>(position + count), SEEK_SET) != 0) return false;
+  position += count;
+  return true;
+}
+
+bool binaryFile::holdsRows(std::uint64_t rowBytes, std::uint64_t rows) const {
+  std::uint64_t total = rowBytes * rows;
+  std::uint64_t available = remaining();
+  if (total == 0) return true;
+  return available > 0 && (available >= total || total - available < rowBytes);
+}
+
+bool binaryFile::write(const void* buffer, std::size_t count) {
+  return file && (count == 0 || std::fwrite(buffer, 1, count, file) == count);
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+// One picture file opened for reading or writing, closed when the object goes.
+//
+// Readers never trust the sizes a file claims: they ask remaining() before they
+// allocate or read, so a short or lying file cannot make them read past a buffer or
+// reserve memory the file could never fill.
+class binaryFile {
+ public:
+  binaryFile() = default;
+  ~binaryFile();
+  binaryFile(const binaryFile&) = delete;
+  binaryFile& operator=(const binaryFile&) = delete;
+
+  // Opens a regular file for binary reading and records its length.
+  bool open(const char* name);
+  // Creates or truncates a file for binary writing.
+  bool create(const char* name);
+  // Closes the file; false when a buffered write could not be completed.
+  bool close();
+
+  // Bytes between the read position and the end of the file.
+  std::uint64_t remaining() const { return length - position; }
+
+  // Reads exactly count bytes; false (position unknown) when fewer are there.
+  bool read(void* buffer, std::size_t count);
+  // Reads up to count bytes and returns how many were read.
+  std::size_t readSome(void* buffer, std::size_t count);
+  // Steps over count bytes; false when the file ends first.
+  bool skip(std::uint64_t count);
+  // True when the file still holds rows x rowBytes bytes, or ends inside the last of
+  // those rows. A reader lets such a short last row leave pixels unset; a file that ends
+  // earlier is not the picture its header describes.
+  bool holdsRows(std::uint64_t rowBytes, std::uint64_t rows) const;
+
+  bool write(const void* buffer, std::size_t count);
+
+  std::FILE* handle() const { return file; }
+
+ private:
+  std::FILE* file = nullptr;
+  std::uint64_t length = 0;
+  std::uint64_t position = 0;
+};
+
+// Little-endian fields of BMP and TGA headers.
+inline std::uint16_t readLE16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+
+inline std::uint32_t readLE32(const unsigned char* p) {
+  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+inline void writeLE16(unsigned char* p, std::uint32_t value) {
+  p[0] = static_cast<unsigned char>(value);
+  p[1] = static_cast<unsigned char>(value >> 8);
+}
+
+inline void writeLE32(unsigned char* p, std::uint32_t value) {
+  writeLE16(p, value);
+  writeLE16(p + 2, value >> 16);
+}

@@ -1,0 +1,77 @@
+#include "platform/LayerError.h"
+
+#include <X11/Xlib.h>
+
+#include <cstdio>
+
+#include "platform/LastError.h"
+#include "platform/X11Display.h"
+#include "platform/X11ErrorTrap.h"
+
+namespace platform {
+
+namespace {
+
+bool pending = false;
+LayerError recorded;
+unsigned long errorCount = 0;
+
+int recordX11Error(Display* display, XErrorEvent* event) {
+  char text[256] = {};
+  XGetErrorText(display, event->error_code, text, sizeof text);
+  std::string line = text;
+  if (event->request_code < 128) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%d", event->request_code);
+    char name[128] = {};
+    XGetErrorDatabaseText(display, "XRequest", number, "", name, sizeof name);
+    line += name[0] ? std::string(", request ") + name : std::string(", request ") + number;
+  } else {
+    // Naming an extension's request would need a round trip, which an error handler must not make.
+    char request[48];
+    std::snprintf(request, sizeof request, ", extension request %d.%d", event->request_code, event->minor_code);
+    line += request;
+  }
+  noteLayerError(event->error_code, line);
+  ++errorCount;
+  return 0;
+}
+
+}  // namespace
+
+Display* glDisplay() {
+  Display* display = x11Display();
+  // Set every time: another part of the layer may have put a handler of its own in
+  // place since, and the traps below count only what this one sees.
+  if (display) XSetErrorHandler(recordX11Error);
+  return display;
+}
+
+X11ErrorTrap::X11ErrorTrap(Display* display) : display(display) {
+  if (display) XSync(display, False);
+  errorsBefore = errorCount;
+}
+
+bool X11ErrorTrap::failed() {
+  if (display) XSync(display, False);
+  return errorCount != errorsBefore;
+}
+
+void noteLayerError(int code, const std::string& text) {
+  pending = true;
+  recorded.code = code;
+  recorded.text = text;
+  recordError(code, text);
+}
+
+bool takeLayerError(LayerError& error) {
+  if (Display* display = glDisplay()) XSync(display, False);
+  if (!pending) return false;
+  error = recorded;
+  pending = false;
+  recorded = {};
+  clearLastError();
+  return true;
+}
+
+}  // namespace platform
