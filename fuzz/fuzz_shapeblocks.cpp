@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the shape factory as a run of shape blocks: meshes in both
 // forms, components with "object" children and shapes defined in place, spheres. Errors
 // unwind instead of ending the process; the registry is swept after every input, so
-// leaks and dangling registry entries show up.
+// leaks and dangling registry entries show up. Seeds are in fuzz/corpus/shapeblocks:
+//   build/fuzz/fuzz/fuzz_shapeblocks -dict=fuzz/shapeblocks.dict <corpus directory>
 #include <unistd.h>
 
 #include <cstdint>
