@@ -28,6 +28,16 @@ bool component::isBeingRead(const shape* s) {
   return c && c->beingRead;
 }
 
+int component::depthOf(const shape* s) {
+  if (auto c = dynamic_cast<const component*>(s)) return c->depth;
+  if (auto i = dynamic_cast<const instance*>(s)) return 1 + (i->getMaster() ? depthOf(i->getMaster()) : 0);
+  return 1;
+}
+
+namespace {
+int componentsBeingRead = 0;  // nesting of component blocks defined inside each other
+}  // namespace
+
 void component::bounds(vector4& minimum, vector4& maximum) {
   minimum = maximum = vector4(0, 0, 0, 1);
   bool first = true;
@@ -87,15 +97,25 @@ void component::unprepare() {
 
 void component::readBody(tokenReader& reader) {
   removeAllChildren();
+  depth = 1;
   int count = 0;
   if (!reader.readInt(count)) reportErrorHere(reader, "Component command must be followed by a component count");
 
-  // Cleared again however the block ends, also when an error unwinds (tests, fuzzing).
+  // Undone however the block ends, also when an error unwinds (tests, fuzzing).
   struct readingFlag {
     bool& flag;
-    explicit readingFlag(bool& f) : flag(f) { flag = true; }
-    ~readingFlag() { flag = false; }
+    explicit readingFlag(bool& f) : flag(f) {
+      flag = true;
+      ++componentsBeingRead;
+    }
+    ~readingFlag() {
+      flag = false;
+      --componentsBeingRead;
+    }
   } reading(beingRead);
+  // A component inside a component is two shapes deeper (the component and its instance).
+  if (2 * componentsBeingRead > maxDepth)
+    reportErrorHere(reader, "Component %s is nested too deeply: more than %d levels", objectName, maxDepth);
 
   char word[tokenReader::scratchSize];
   for (int i = 0; i < count; ++i) {
@@ -106,11 +126,14 @@ void component::readBody(tokenReader& reader) {
       instance* child = new instance("");
       addChild(child);
       child->read(reader);
-      continue;
+    } else {
+      reader.seekTo(start);
+      shape* defined = createShape(reader, sceneBeingRead());
+      if (!defined) reportError(reader, word, "Attributes started before all components were found: %s", word);
+      addChild(new instance(defined));
     }
-    reader.seekTo(start);
-    shape* defined = createShape(reader, sceneBeingRead());
-    if (!defined) reportError(reader, word, "Attributes started before all components were found: %s", word);
-    addChild(new instance(defined));
+    depth = std::max(depth, 1 + depthOf(children.back().get()));
+    if (depth > maxDepth)
+      reportError(reader, word, "Component %s is nested too deeply: more than %d levels", objectName, maxDepth);
   }
 }

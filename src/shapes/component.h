@@ -39,7 +39,15 @@ class component : public shape {
   // master of an instance yet, or it would end up inside itself.
   static bool isBeingRead(const shape* s);
 
+  // How many shapes deep drawing s goes: 1 for a plain shape, one more for each
+  // instance and component on the longest way down to one.
+  static int depthOf(const shape* s);
+  // Deeper hierarchies are refused while they are read: drawing or reading them could
+  // run out of stack.
+  static constexpr int maxDepth = 200;
+
  private:
   std::vector<std::unique_ptr<instance>> children;
   bool beingRead = false;
+  int depth = 1;
 };

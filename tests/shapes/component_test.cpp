@@ -227,6 +227,28 @@ TEST_F(ComponentTest, Errors) {
   }
 }
 
+// Each component over the last adds two shapes to the way down (itself and its instance):
+// past component::maxDepth, reading stops with a report instead of running out of stack
+// later, while drawing.
+TEST_F(ComponentTest, DeepHierarchiesAreRefused) {
+  std::string chain = ball;
+  std::string previous = "ball";
+  for (int level = 1; level < 100; ++level) {
+    std::string name = "c" + std::to_string(level);
+    chain += "component " + name + " 1 object " + previous + " end\n";
+    previous = name;
+  }
+  component* deepest = readComponent(chain);
+  EXPECT_EQ(component::depthOf(deepest), 199);
+  EXPECT_EQ(errorOf([&] { read("component c100 1 object c99 end"); }),
+            "Component c100 is nested too deeply: more than 200 levels");
+  deleteAllShapes();
+
+  std::string nested;
+  for (int level = 0; level < 5000; ++level) nested += "component n" + std::to_string(level) + " 1 ";
+  EXPECT_EQ(errorOf([&] { read(nested); }), "Component n100 is nested too deeply: more than 200 levels");
+}
+
 TEST_F(ComponentTest, AnUnknownMasterNameEndsTheProgram) {
   std::string output;
   EXPECT_EQ(errorOf([] { instance lost("nosuchshape"); }, &output), "Cannot find master object nosuchshape");
