@@ -157,10 +157,11 @@ void mesh::readBody(tokenReader& reader) {
 
 void mesh::readFaceList(tokenReader& reader, int faceCount) {
   normalsGiven = texCoordsGiven = false;
-  // Every face gives at least one triangle, and a closed surface has about one vertex per face.
-  const int expected = std::clamp(faceCount, 0, reserveLimit);
-  triangles.reserve(3 * static_cast<std::size_t>(expected));
-  vertices.reserve(expected);
+  // Room for quadrilaterals (two triangles each) and for about one vertex per face, as
+  // grids and closed surfaces of them have. Room never used costs address space only.
+  const std::size_t expected = std::clamp(faceCount, 0, reserveLimit);
+  triangles.reserve(6 * expected);
+  vertices.reserve(expected + expected / 8);
   char word[tokenReader::scratchSize];
   for (int f = 0; f < faceCount; ++f) {
     reader.readWord(word);
@@ -243,7 +244,7 @@ void mesh::readIndexed(tokenReader& reader, const char* firstWord) {
   if (!startsWith(word, "faces")) reportError(reader, word, "Vertex list must be followed by face list");
   int faceCount = 0;
   if (!reader.readInt(faceCount)) reportErrorHere(reader, "Faces command must be followed by a face count");
-  triangles.reserve(3 * static_cast<std::size_t>(std::clamp(faceCount, 0, reserveLimit)));
+  triangles.reserve(6 * static_cast<std::size_t>(std::clamp(faceCount, 0, reserveLimit)));  // quadrilaterals
   if (!reader.readWord(word) || !startsWith(word, "face"))
     reportErrorHere(reader, "A face must begin with a 'face' command");
 
