@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -231,21 +232,24 @@ TEST_F(ComponentTest, Errors) {
 // past component::maxDepth, reading stops with a report instead of running out of stack
 // later, while drawing.
 TEST_F(ComponentTest, DeepHierarchiesAreRefused) {
-  std::string chain = ball;
-  std::string previous = "ball";
-  for (int level = 1; level < 100; ++level) {
-    std::string name = "c" + std::to_string(level);
-    chain += "component " + name + " 1 object " + previous + " end\n";
-    previous = name;
+  std::string chain = std::string(ball) + "component c0 1 object ball end\n";
+  for (int level = 1; level < 99; ++level) {
+    char block[64];
+    std::snprintf(block, sizeof block, "component c%d 1 object c%d end\n", level, level - 1);
+    chain += block;
   }
   component* deepest = readComponent(chain);
   EXPECT_EQ(component::depthOf(deepest), 199);
-  EXPECT_EQ(errorOf([&] { read("component c100 1 object c99 end"); }),
-            "Component c100 is nested too deeply: more than 200 levels");
+  EXPECT_EQ(errorOf([&] { read("component c99 1 object c98 end"); }),
+            "Component c99 is nested too deeply: more than 200 levels");
   deleteAllShapes();
 
   std::string nested;
-  for (int level = 0; level < 5000; ++level) nested += "component n" + std::to_string(level) + " 1 ";
+  for (int level = 0; level < 5000; ++level) {
+    char block[32];
+    std::snprintf(block, sizeof block, "component n%d 1 ", level);
+    nested += block;
+  }
   EXPECT_EQ(errorOf([&] { read(nested); }), "Component n100 is nested too deeply: more than 200 levels");
 }
 
