@@ -3,3 +3,5 @@
 void Application::setAnimationLength(float seconds) { animationLength = seconds; }
 
 void Application::setFramesPerSecond(int count) { framesPerSecond = count; }
+
+void Application::fitToPicture(int, int) {}

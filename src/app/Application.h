@@ -4,6 +4,11 @@
 // So far only the animation settings that scene files give.
 class Application {
  public:
+  virtual ~Application() = default;
+
+  // Fits the main window to a picture of width x height pixels; the drawing area follows.
+  virtual void fitToPicture(int width, int height);
+
   // The length of the animation and its frame rate; they set the time bar's range.
   void setAnimationLength(float seconds);
   void setFramesPerSecond(int count);

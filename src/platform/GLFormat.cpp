@@ -70,7 +70,7 @@ std::unique_ptr<GLFormat> GLFormat::forWindow(int colourDepth, int sampleBuffers
                                  GLX_RENDER_TYPE, GLX_RGBA_BIT, GLX_RED_SIZE, bits,
                                  GLX_GREEN_SIZE, bits, GLX_BLUE_SIZE, bits,
                                  GLX_ALPHA_SIZE, 8, GLX_DEPTH_SIZE, 24,
-                                 GLX_STENCIL_SIZE, 0, GLX_DOUBLEBUFFER, True,
+                                 GLX_STENCIL_SIZE, 8, GLX_DOUBLEBUFFER, True,
                                  GLX_SAMPLE_BUFFERS, sampleBuffers, GLX_SAMPLES, samples,
                                  None};
   X11ErrorTrap trap(display);
@@ -108,11 +108,11 @@ std::unique_ptr<GLFormat> GLFormat::forPbuffer() {
   int screen = DefaultScreen(display);
   std::vector<int> attributes = {GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT,
                                  GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8, GLX_ALPHA_SIZE, 0,
-                                 GLX_DEPTH_SIZE, 24, None};
+                                 GLX_DEPTH_SIZE, 24, GLX_STENCIL_SIZE, 8, None};
   X11ErrorTrap trap(display);
   GLXFBConfig config = choose(display, screen, attributes,
                               {{GLX_RED_SIZE, 8}, {GLX_GREEN_SIZE, 8}, {GLX_BLUE_SIZE, 8}, {GLX_ALPHA_SIZE, 0},
-                               {GLX_SAMPLE_BUFFERS, 0}},
+                               {GLX_SAMPLE_BUFFERS, 0}, {GLX_STENCIL_SIZE, 8}},
                               false);
   if (trap.failed() || !config) return nullptr;
   auto state = std::make_unique<State>();

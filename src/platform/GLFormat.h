@@ -17,7 +17,7 @@ bool hasFramebufferConfigs();
 class GLFormat {
  public:
   // A double-buffered RGBA window configuration with at least colourDepth / 3 bits per
-  // colour, 8 alpha bits and 24 depth bits. With sampleBuffers 1 it has `samples`
+  // colour, 8 alpha bits, 24 depth bits and 8 stencil bits (outline drawing needs them). With sampleBuffers 1 it has `samples`
   // samples per pixel (exactly that many when the driver offers it). Null when the
   // driver has no such configuration (or there is no display).
   static std::unique_ptr<GLFormat> forWindow(int colourDepth, int sampleBuffers, int samples);
@@ -27,7 +27,8 @@ class GLFormat {
   static std::unique_ptr<GLFormat> legacyForWindow(int colourDepth);
 
   // A configuration for off-screen buffers: 8 bits per colour, no alpha (some servers
-  // cannot show off-screen buffers with alpha), 24 depth bits, no multisampling.
+  // cannot show off-screen buffers with alpha), 24 depth bits, 8 stencil bits, no
+  // multisampling.
   static std::unique_ptr<GLFormat> forPbuffer();
 
   ~GLFormat();

@@ -1,5 +1,7 @@
 #include "platform/GLPbuffer.h"
 
+#include <string>
+
 #include "platform/GLXState.h"
 #include "platform/LayerError.h"
 #include "platform/X11ErrorTrap.h"
@@ -19,6 +21,19 @@ bool GLPbuffer::create(const GLFormat& format, int width, int height) {
   const GLFormat::State& f = format.state();
   Display* display = glDisplay();
   if (!display || impl->pbuffer || !f.config || width < 1 || height < 1) return false;
+  // Larger buffers than the configuration allows are refused before the server is asked:
+  // some servers make them anyway, at whatever memory it takes, and draw into them wrongly.
+  int maxWidth = 0, maxHeight = 0, maxPixels = 0;
+  glXGetFBConfigAttrib(display, f.config, GLX_MAX_PBUFFER_WIDTH, &maxWidth);
+  glXGetFBConfigAttrib(display, f.config, GLX_MAX_PBUFFER_HEIGHT, &maxHeight);
+  glXGetFBConfigAttrib(display, f.config, GLX_MAX_PBUFFER_PIXELS, &maxPixels);
+  if ((maxWidth > 0 && width > maxWidth) || (maxHeight > 0 && height > maxHeight) ||
+      (maxPixels > 0 && static_cast<long long>(width) * height > maxPixels)) {
+    noteLayerError(-1, "pbuffer of " + std::to_string(width) + " x " + std::to_string(height) +
+                           " is larger than the driver's largest, " + std::to_string(maxWidth) + " x " +
+                           std::to_string(maxHeight));
+    return false;
+  }
   const int attributes[] = {GLX_PBUFFER_WIDTH, width, GLX_PBUFFER_HEIGHT, height, GLX_PRESERVED_CONTENTS, True,
                             GLX_LARGEST_PBUFFER, False, None};
   X11ErrorTrap trap(display);

@@ -16,7 +16,8 @@ class GLPbuffer {
   GLPbuffer& operator=(const GLPbuffer&) = delete;
 
   // Creates a buffer of the given size (its contents preserved between uses). False,
-  // with the failure recorded, when the driver refuses.
+  // with the failure recorded, when the driver refuses or the size exceeds the largest
+  // buffer the format allows.
   bool create(const GLFormat& format, int width, int height);
 
   // The size the driver actually made.

@@ -1,6 +1,7 @@
 #include "platform/GLWindowSurface.h"
 
 #include "platform/GLXState.h"
+#include "platform/WindowSystemInternal.h"
 #include "platform/X11ErrorTrap.h"
 
 namespace platform {
@@ -10,6 +11,7 @@ GLWindowSurface::GLWindowSurface() : impl(std::make_unique<State>()) {}
 GLWindowSurface::~GLWindowSurface() {
   State& s = *impl;
   if (!s.display) return;
+  if (s.exposesOwner) detail::S().exposedFor.erase(s.window);
   if (s.glxWindow) {
     if (glXGetCurrentDrawable() == s.glxWindow) GLContext::releaseCurrent();
     glXDestroyWindow(s.display, s.glxWindow);
@@ -57,6 +59,18 @@ bool GLWindowSurface::create(unsigned long parent, const GLFormat& format) {
     *impl = State();
     return false;
   }
+  return true;
+}
+
+bool GLWindowSurface::createIn(WindowHandle owner, const GLFormat& format) {
+  detail::State* system = detail::state();
+  detail::WindowRecord* record = detail::findWindow(owner);
+  if (!system || !record || !create(record->client, format)) return false;
+  State& s = *impl;
+  // Exposures only: input still goes through to the owner's client window.
+  XSelectInput(s.display, s.window, ExposureMask);
+  system->exposedFor[s.window] = owner;
+  s.exposesOwner = true;
   return true;
 }
 

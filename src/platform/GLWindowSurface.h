@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "platform/WindowTypes.h"
+
 // The part of a window that OpenGL draws into: a child window with the visual of a
 // GL format, covering the client area of its parent. It selects no input, so mouse
 // and key events go to the parent window as if the surface were not there.
@@ -21,6 +23,10 @@ class GLWindowSurface {
   // client size, and shows it. False (with the failure recorded, platform/LayerError.h)
   // when the window system refuses.
   bool create(unsigned long parent, const GLFormat& format);
+  // The same inside the client area of a window of the window system
+  // (platform/WindowSystem.h). Uncovering the surface makes that window repaint the
+  // uncovered part of its client area (WM_PAINT, after WM_ERASEBKGND).
+  bool createIn(WindowHandle owner, const GLFormat& format);
   bool exists() const;
 
   // Follows a new client size of the parent. The back buffer is shown once on the way,

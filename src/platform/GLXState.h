@@ -29,6 +29,7 @@ struct GLWindowSurface::State {
   Colormap colormap = 0;
   int width = 0;
   int height = 0;
+  bool exposesOwner = false;  // made by createIn: listed with the window system
   GLXDrawable drawable() const { return glxWindow ? glxWindow : window; }
 };
 

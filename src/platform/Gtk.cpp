@@ -2,10 +2,19 @@
 
 #include <gtk/gtk.h>
 
+#include "platform/X11Display.h"
+#include "platform/X11ErrorTrap.h"
+
 namespace platform {
 
 bool ensureGtk() {
-  static const bool ready = gtk_init_check(nullptr, nullptr);
+  static const bool ready = [] {
+    bool started = gtk_init_check(nullptr, nullptr);
+    // GTK puts its own X error handler in place; ours goes back on top and passes GTK's
+    // errors on to it.
+    installX11ErrorHandler(x11Display());
+    return started;
+  }();
   return ready;
 }
 

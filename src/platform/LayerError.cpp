@@ -15,8 +15,12 @@ namespace {
 bool pending = false;
 LayerError recorded;
 unsigned long errorCount = 0;
+// The handler that was in place before ours (GTK's, for the connection it opened itself).
+XErrorHandler otherHandler = nullptr;
 
 int recordX11Error(Display* display, XErrorEvent* event) {
+  // Errors of another connection belong to whoever opened it.
+  if (display != x11Display()) return otherHandler ? otherHandler(display, event) : 0;
   char text[256] = {};
   XGetErrorText(display, event->error_code, text, sizeof text);
   std::string line = text;
@@ -39,11 +43,17 @@ int recordX11Error(Display* display, XErrorEvent* event) {
 
 }  // namespace
 
+void installX11ErrorHandler(Display* display) {
+  if (!display) return;
+  XErrorHandler previous = XSetErrorHandler(recordX11Error);
+  if (previous && previous != recordX11Error) otherHandler = previous;
+}
+
 Display* glDisplay() {
   Display* display = x11Display();
-  // Set every time: another part of the layer may have put a handler of its own in
+  // Set every time: a library (GTK, for one) may have put a handler of its own in
   // place since, and the traps below count only what this one sees.
-  if (display) XSetErrorHandler(recordX11Error);
+  installX11ErrorHandler(display);
   return display;
 }
 

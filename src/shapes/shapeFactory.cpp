@@ -36,6 +36,8 @@ bool matches(const shapeType& type, const char* word) {
 
 scene* sceneBeingRead() { return currentScene; }
 
+void setCurrentScene(scene* theScene) { currentScene = theScene; }
+
 shape* createShape(tokenReader& reader, scene* theScene) {
   char word[512];
   reader.readWord(word);

@@ -13,3 +13,8 @@ shape* createShape(tokenReader& reader, scene* theScene);
 // The scene given to the latest createShape. New shaders of shapes being read get it
 // (setScene), and blocks that define shapes inside them pass it on to createShape.
 scene* sceneBeingRead();
+
+// Makes theScene the current scene (the one sceneBeingRead returns). The renderer
+// publishes the scene it draws, so that shapes and shaders reach its camera, lights
+// and window while they draw.
+void setCurrentScene(scene* theScene);

@@ -13,26 +13,7 @@
 #include "shapes/selectionNames.h"
 #include "shapes/sphere.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#define SCENOLUX_LSAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#include <sanitizer/lsan_interface.h>
-#define SCENOLUX_LSAN 1
-#endif
-#endif
-
 namespace {
-
-// Mesa keeps memory it allocates for selection mode past the end of its context; it is
-// the driver's, not ours, so the leak checker is told to look away while it is made.
-struct driverAllocations {
-#ifdef SCENOLUX_LSAN
-  driverAllocations() { __lsan_disable(); }
-  ~driverAllocations() { __lsan_enable(); }
-#endif
-};
 
 using shapetest::boxShape;
 using shapetest::readShape;
@@ -308,7 +289,6 @@ TEST_F(ShapeDrawing, SpherePixelsFromTheBufferObjects) {
 }
 
 TEST_F(ShapeDrawing, SelectionNamesMapBackToLiveShapes) {
-  [[maybe_unused]] driverAllocations selectionMode;
   GLuint hits[64] = {};
   glSelectBuffer(64, hits);
   glRenderMode(GL_SELECT);

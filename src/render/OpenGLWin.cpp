@@ -1,0 +1,301 @@
+#include "render/OpenGLWin.h"
+
+#include <GL/glew.h>
+
+#include <cstdio>
+
+#include "language/Diagnostics.h"
+#include "platform/GLFormat.h"
+#include "platform/GLPbuffer.h"
+#include "platform/GLWindowSurface.h"
+#include "platform/GlewStart.h"
+#include "platform/LastError.h"
+#include "platform/WindowSystem.h"
+#include "render/FrameCapture.h"
+#include "render/GLErrorReport.h"
+
+namespace {
+
+// The context made current last through OpenGLWin::makeCurrent, so that asking again
+// for the same one costs no switch.
+platform::GLContext* currentContext = nullptr;
+
+// Starts GLEW on a temporary window and context that are gone again afterwards.
+void initializeGLEW() {
+  unsigned status = platform::startGlew(screenColourDepth());
+  if (status != GLEW_OK) fatalError("Error: %s\n", reinterpret_cast<const char*>(glewGetErrorString(status)));
+  std::printf("Using GLEW %s\n", reinterpret_cast<const char*>(glewGetString(GLEW_VERSION)));
+}
+
+// The state every context of the window starts with: back faces named for culling but
+// culling off, black transparent clear colour, far clear depth, depth test, normalised normals.
+void setDefaultState() {
+  glCullFace(GL_BACK);
+  glDisable(GL_CULL_FACE);
+  glClearColor(0, 0, 0, 0);
+  glClearDepth(1.0);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_NORMALIZE);
+}
+
+// The smallest power of two at least `value` (1 for values up to 1).
+int powerOfTwoAtLeast(int value) {
+  int result = 1;
+  while (result < value && result < (1 << 30)) result <<= 1;
+  return result;
+}
+
+}  // namespace
+
+int screenColourDepth() { return platform::screenColourDepth(); }
+
+void chooseMultisampleFormat(int colourDepth, const std::function<bool(int sampleBuffers, int samples)>& tryFormat) {
+  if (colourDepth < 16)
+    fatalError("Cannot work with less than 16-bit color: Curent Color Depth = %d\nPlease change your graphics mode\n",
+               colourDepth);
+  int samples = 8;
+  bool found = false;
+  do {
+    samples /= 2;
+    found = samples >= 2 ? tryFormat(1, samples) : tryFormat(0, 0);
+  } while (!found && samples > 0);
+  if (!found) fatalError("Couldn't Find a suitable PixelFormat for\nColorDepth %d", colourDepth);
+  if (samples >= 2)
+    std::printf("OpenGL operating with antialiasing at %d samples\n", samples);
+  else
+    std::printf("OpenGL operating with no antialiasing\n");
+}
+
+OpenGLWin::OpenGLWin() : pBuffers(std::make_unique<pBufferSlot[]>(maxPBuffers)) {}
+
+OpenGLWin::~OpenGLWin() { releaseGL(); }
+
+void OpenGLWin::releaseGL() {
+  if (hasContext) {
+    platform::GLContext::releaseCurrent();
+    currentContext = nullptr;
+  }
+  for (int i = 0; i < maxPBuffers; ++i) {
+    pBuffers[i].context.reset();
+    pBuffers[i].handle.reset();
+  }
+  context.reset();
+  surface.reset();
+  hasContext = false;
+  currentTarget = -1;
+}
+
+void OpenGLWin::initialize() {
+  choosePixelFormat();
+  createContext();
+}
+
+void OpenGLWin::choosePixelFormat() {
+  initializeGLEW();
+  if (surface) return;  // a window takes its format once
+  int depth = screenColourDepth();
+  if (platform::hasFramebufferConfigs()) {
+    chooseMultisampleFormat(depth, [&](int sampleBuffers, int samples) {
+      format = platform::GLFormat::forWindow(depth, sampleBuffers, samples);
+      return format != nullptr;
+    });
+    surface = std::make_unique<platform::GLWindowSurface>();
+    if (!surface->createIn(windowHandle(), *format)) {
+      surface.reset();
+      showLastErrorInfo();
+      fatalError("Couldn't Initialize PixelFormat into the device context");
+    }
+    return;
+  }
+  if (depth < 16) fatalError("Cannot work with 256 colors: Curent Color Depth = %d\n", depth);
+  format = platform::GLFormat::legacyForWindow(depth);
+  if (!format) fatalError("Couldn't Get PixelFormat");
+  surface = std::make_unique<platform::GLWindowSurface>();
+  if (!surface->createIn(windowHandle(), *format)) {
+    surface.reset();
+    fatalError("Couldn't Initialize PixelFormat");
+  }
+  std::printf("OpenGL operating with no antialiasing\n");
+}
+
+void OpenGLWin::createContext() {
+  if (hasContext) return;
+  auto made = std::make_unique<platform::GLContext>();
+  if (!format || !surface || !made->create(*format) || !made->makeCurrent(*surface))
+    fatalError("Couldn't initialize OpenGL rendering context");
+  context = std::move(made);
+  hasContext = true;
+  currentContext = context.get();
+  currentTarget = -1;
+  setDefaultState();
+  std::printf("OpenGL Version %s\n", reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+  std::printf(GLEW_SGIX_shadow ? "Shadow Maps Supported\n" : "Shadow Maps Not Supported\n");
+  makeCurrent();
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  flush();
+}
+
+void OpenGLWin::makeCurrent() {
+  if (!hasContext) return;
+  pBufferSlot* slot = currentTarget >= 0 ? &pBuffers[currentTarget] : nullptr;
+  platform::GLContext* wanted = slot ? slot->context.get() : context.get();
+  // The second test catches a switch made behind this class's back (another window's
+  // context, a test's own).
+  if (wanted == currentContext && wanted->isCurrent()) return;
+  if (slot)
+    wanted->makeCurrent(*slot->handle);
+  else
+    wanted->makeCurrent(*surface);
+  currentContext = wanted;
+  reportWin32Error();
+}
+
+void OpenGLWin::useWindow() {
+  currentTarget = -1;
+  makeCurrent();
+}
+
+void OpenGLWin::clear() {
+  if (!hasContext) return;
+  makeCurrent();
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+void OpenGLWin::flush() {
+  if (surface) surface->swapBuffers();
+}
+
+int OpenGLWin::currentWidth() { return currentTarget >= 0 ? pBuffers[currentTarget].width : width(); }
+
+int OpenGLWin::currentHeight() { return currentTarget >= 0 ? pBuffers[currentTarget].height : height(); }
+
+bool OpenGLWin::onSize(int newWidth, int newHeight, int sizeType) {
+  if (hasContext) {
+    int kept = currentTarget;
+    useWindow();
+    surface->resize(newWidth, newHeight);
+    glViewport(0, 0, newWidth, newHeight);
+    if (kept >= 0) usePBuffer(kept);  // stays with the window when the slot was emptied
+  }
+  return AppWindow::onSize(newWidth, newHeight, sizeType);
+}
+
+platform::LResult OpenGLWin::handleEvent(platform::WindowHandle handle, unsigned message, platform::WParam wParam,
+                                         platform::LParam lParam) {
+  if (message == platform::WM_ERASEBKGND) return 1;
+  // The GL surface goes before the native windows it lives in.
+  if (message == platform::WM_DESTROY) releaseGL();
+  return AppWindow::handleEvent(handle, message, wParam, lParam);
+}
+
+void OpenGLWin::saveImage(const char* fileName) {
+  if (!hasContext) return;
+  makeCurrent();
+  saveColourImage(fileName, currentWidth(), currentHeight(), GLEW_EXT_bgra);
+}
+
+void OpenGLWin::saveDepthImage(const char* fileName) {
+  if (!hasContext) return;
+  makeCurrent();
+  saveDepthImageFile(fileName, currentWidth(), currentHeight());
+  platform::clearLastError();
+}
+
+bool OpenGLWin::createPBuffer(int index, int width, int height, bool depthTexture) {
+  if (!validIndex(index)) return false;
+  pBufferSlot& slot = pBuffers[index];
+  if (slot.handle) {
+    if (slot.width == width && slot.height == height) {
+      usePBuffer(index);
+      return true;
+    }
+    releasePBuffer(index);
+  }
+  if (!hasContext || !platform::hasFramebufferConfigs()) {
+    std::fprintf(stderr, "Couldn't create pBuffer. Choose pixel format failed.\n");
+    return false;
+  }
+  auto pBufferFormat = platform::GLFormat::forPbuffer();
+  reportWin32Error();
+  if (!pBufferFormat) {
+    std::fprintf(stderr, "Couldn't create pBuffer. No suitable pixel format.\n");
+    return false;
+  }
+  if (depthTexture) {
+    width = powerOfTwoAtLeast(width);
+    height = powerOfTwoAtLeast(height);
+  }
+  auto buffer = std::make_unique<platform::GLPbuffer>();
+  if (!buffer->create(*pBufferFormat, width, height)) {
+    std::fprintf(stderr, "Couldn't create pBuffer\n");
+    reportWin32Error();
+    return false;
+  }
+  reportWin32Error();
+  // Created sharing textures, display lists and buffer objects with the window's context.
+  auto bufferContext = std::make_unique<platform::GLContext>();
+  if (!bufferContext->create(*pBufferFormat, context.get())) {
+    std::fprintf(stderr, "Couldn't Create Rendering Context for PBuffer\n");
+    reportWin32Error();
+    return false;
+  }
+  reportWin32Error();
+  slot.handle = std::move(buffer);
+  slot.context = std::move(bufferContext);
+  slot.width = slot.handle->width();
+  slot.height = slot.handle->height();
+  usePBuffer(index);
+  setDefaultState();
+  glViewport(0, 0, slot.width, slot.height);
+  return true;
+}
+
+void OpenGLWin::releasePBuffer(int index) {
+  if (!validIndex(index) || !pBuffers[index].handle) return;
+  useWindow();
+  pBufferSlot& slot = pBuffers[index];
+  if (currentContext == slot.context.get()) currentContext = nullptr;
+  slot.context.reset();
+  slot.handle.reset();
+  slot.width = slot.height = 0;
+}
+
+void OpenGLWin::usePBuffer(int index) {
+  if (index < 0) {
+    useWindow();
+    return;
+  }
+  if (!hasPBuffer(index)) return;
+  currentTarget = index;
+  makeCurrent();
+}
+
+int OpenGLWin::pBufferCount() {
+  for (int i = 0; i < maxPBuffers; ++i)
+    if (!pBuffers[i].handle) return i;
+  return maxPBuffers;
+}
+
+bool OpenGLWin::hasPBuffer(int index) const { return validIndex(index) && pBuffers[index].handle != nullptr; }
+
+int OpenGLWin::pBufferWidth(int index) const { return hasPBuffer(index) ? pBuffers[index].width : 0; }
+
+int OpenGLWin::pBufferHeight(int index) const { return hasPBuffer(index) ? pBuffers[index].height : 0; }
+
+matrix OpenGLWin::pBufferMatrix(int index) const {
+  return validIndex(index) ? pBuffers[index].transformation : matrix();
+}
+
+void OpenGLWin::setPBufferMatrix(const matrix& transformation) {
+  if (currentTarget >= 0) pBuffers[currentTarget].transformation = transformation;
+}
+
+bool OpenGLWin::bindPBufferTexture(int index, platform::PbufferBuffer buffer, unsigned target) {
+  if (!hasPBuffer(index)) return false;
+  pBufferSlot& slot = pBuffers[index];
+  bool copied = slot.context->copyToTexture(*slot.handle, buffer, target);
+  reportWin32Error();
+  return copied;
+}
+
+void OpenGLWin::releasePBufferTexture(int) {}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "geometry/matrix.h"
+#include "platform/GLContext.h"
+#include "toolkit/AppWindow.h"
+
+namespace platform {
+class GLFormat;
+class GLPbuffer;
+class GLWindowSurface;
+}  // namespace platform
+
+// The window the scene is drawn in: an AppWindow with an OpenGL context, up to 100
+// off-screen pBuffers with contexts of their own that share textures and display lists
+// with the window's, and frame capture.
+//
+// Use: create the window (the plain create, as a child of the main window or hidden for
+// batch drawing), then initialize. Drawing goes to the current target: the window
+// (useWindow) or a pBuffer (createPBuffer, usePBuffer).
+class OpenGLWin : public AppWindow {
+ public:
+  static constexpr int maxPBuffers = 100;
+
+  OpenGLWin();
+  ~OpenGLWin() override;
+
+  // Starts GLEW, chooses the framebuffer format and creates the context. Once, after
+  // the window exists. Every failure on the way ends the program.
+  void initialize();
+  void choosePixelFormat();
+  void createContext();
+
+  // Makes the context of the current target current (nothing when it already is).
+  void makeCurrent();
+  // The window becomes the current target.
+  void useWindow();
+  // Clears colour, depth and stencil of the current target.
+  void clear();
+  // Shows the back buffer of the window.
+  void flush() override;
+  // Size of the current target: the client area, or the current pBuffer.
+  int currentWidth();
+  int currentHeight();
+  int target() const { return currentTarget; }
+
+  bool onSize(int width, int height, int sizeType) override;
+  // Background erasing is answered as done without painting: the GL picture stays.
+  platform::LResult handleEvent(platform::WindowHandle window, unsigned message, platform::WParam wParam,
+                                platform::LParam lParam) override;
+
+  // Writes the colour of the current target as BMP or TGA by the name's extension (the
+  // other formats image knows, too); an unknown extension writes nothing.
+  void saveImage(const char* fileName) override;
+  // Writes the depth of the current target as a grey BMP, whatever the extension.
+  void saveDepthImage(const char* fileName);
+
+  // pBuffer slots, index 0 to 99. createPBuffer makes the slot the current target: it
+  // reuses a pBuffer of the same size, and otherwise (re-)creates it; with depthTexture
+  // the size is raised to powers of two. False (with a line on standard error) when no
+  // pBuffer can be made; the slot is then empty.
+  bool createPBuffer(int index, int width, int height, bool depthTexture);
+  void releasePBuffer(int index);
+  // A negative index selects the window; an empty slot changes nothing.
+  void usePBuffer(int index);
+  // The first empty slot (100 when none is).
+  int pBufferCount();
+  bool hasPBuffer(int index) const;
+  int pBufferWidth(int index) const;   // 0 for an empty slot
+  int pBufferHeight(int index) const;  // 0 for an empty slot
+  // The transformation recorded with a slot's picture (the identity until one is set).
+  matrix pBufferMatrix(int index) const;
+  // Records a transformation with the current target, which must be a pBuffer.
+  void setPBufferMatrix(const matrix& transformation);
+
+  // Gives the texture object bound to `target` (GL_TEXTURE_2D or GL_TEXTURE_CUBE_MAP) in
+  // the current context the picture of slot `index`: its colour, or its depth as a depth
+  // texture. The texture holds a copy, so the slot can be drawn into again at once;
+  // releasePBufferTexture is there for callers that bind and release in pairs and does
+  // nothing. False for an empty slot, when no texture object is bound there, or when the
+  // driver refuses the copy.
+  bool bindPBufferTexture(int index, platform::PbufferBuffer buffer, unsigned target);
+  void releasePBufferTexture(int index);
+
+  bool hasContext = false;
+
+ private:
+  struct pBufferSlot {
+    std::unique_ptr<platform::GLPbuffer> handle;  // null: slot empty
+    std::unique_ptr<platform::GLContext> context;
+    int width = 0;
+    int height = 0;
+    matrix transformation;  // recorded with the picture; the identity at first
+  };
+
+  bool validIndex(int index) const { return index >= 0 && index < maxPBuffers; }
+  void releaseGL();
+
+  std::unique_ptr<platform::GLFormat> format;
+  std::unique_ptr<platform::GLWindowSurface> surface;
+  std::unique_ptr<platform::GLContext> context;
+  int currentTarget = -1;
+  std::unique_ptr<pBufferSlot[]> pBuffers;
+};
+
+// Bits per pixel of the screen (its default visual); 0 without a display.
+int screenColourDepth();
+
+// Asks the window-system formats with 4 and then 2 samples per pixel and then twice
+// without multisampling, until tryFormat(sampleBuffers, samples) accepts one, and prints
+// which antialiasing the program works with. Colour depths below 16 bits, and no format
+// at all, end the program. Used by OpenGLWin::choosePixelFormat where the display
+// offers framebuffer configurations.
+void chooseMultisampleFormat(int colourDepth, const std::function<bool(int sampleBuffers, int samples)>& tryFormat);

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "geometry/matrix.h"
+#include "geometry/vector4.h"
+
+class scene;
+
+// The camera of a scene as drawing and picking set it up.
+
+// The perspective projection of a vertical field of view `fov` (degrees), width / height
+// `aspect` and the two clipping distances: the matrix OpenGL's perspective call makes.
+matrix perspective(float fov, float aspect, float nearDistance, float farDistance);
+
+// The viewing matrix of a camera at `camera` looking at `interest`, with the part of
+// `up` at right angles to the viewing direction pointing up on the screen. An up vector
+// along the viewing direction gives a degenerate matrix.
+matrix lookAt(const vector4& camera, const vector4& interest, const vector4& up);
+
+// Settings that follow from others, applied before each frame: a given view reference
+// point and eye distance place the camera (once), and unless a field of view was given,
+// the window on the near plane sets the field of view and the aspect.
+void applyDerivedViewSettings(scene& theScene);
+
+// The size in pixels of a picture of the scene at its resolution (the longer side).
+// With a given field of view the window is first made to follow the aspect (or the
+// aspect the window, when a window was given).
+void pictureSize(scene& theScene, int& width, int& height);

@@ -1,0 +1,146 @@
+// Scene files drawn through "save" into BMP and TGA files and compared with reference
+// pictures in tests/render/data. To make the references again on purpose (after a
+// deliberate change of the drawing), run the suite with SCENOLUX_UPDATE_REFERENCES=1
+// and look at every picture written before committing it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "imagefile/image.h"
+#include "render/RenderFixture.h"
+
+using rendertest::RenderTest;
+
+namespace {
+
+struct sceneCase {
+  const char* name;  // of the reference picture, <name>.png
+  const char* text;  // the scene file without its "save" lines
+  int width;
+  int height;
+};
+
+const sceneCase scenes[] = {
+    {"default_sphere", "resolution 128\nsphere ball end\n", 128, 128},
+    {"coloured_sphere", "resolution 128\nsphere ball resolution 24 color 0.9 0.4 0.1 end\n", 128, 128},
+    {"faceted_sphere", "resolution 128\nsphere ball resolution 12 color 0.2 0.7 0.9 shader faceted end\n", 128, 128},
+    {"constant_sphere", "resolution 128\nsphere ball resolution 24 color 0.8 0.8 0.2 shader constant end\n", 128, 128},
+    {"wireframe_sphere", "resolution 128\nsphere ball resolution 12 color 0.3 1 0.3 shader wireframe end\n", 128, 128},
+    {"hiddenline_sphere", "resolution 128\nsphere ball resolution 12 color 1 1 1 shader hiddenline end\n", 128, 128},
+    // A red light on the left, a blue one on the right and a narrow white spot from the
+    // front, on the whole sphere (with the defaults the near plane cuts it in half).
+    {"coloured_lights",
+     "resolution 128\nview 0 0 1.2 eye 4\nlightambient 0.1 0.1 0.1\n"
+     "lightcolor 1 0 0 lightposition -6 0 3\n"
+     "lightcolor 0 0 1 lightposition 6 0 3\n"
+     "lightcolor 1 1 1 spotdirection 0 0 -1 spotcutoff 8 spotexponent 2 lightposition 0.4 0.4 6\n"
+     "sphere ball resolution 32 end\n",
+     128, 128},
+    // From above and further out: the view reference point and the eye distance place the camera.
+    {"view_and_eye",
+     "resolution 128\nbackgroundcolor 0.1 0.1 0.3\nview 0 1.5 1.5 eye 4\n"
+     "sphere ball resolution 10 color 0.9 0.9 0.9 end\n",
+     128, 128},
+    {"fov_and_aspect", "fov 45 aspect 2\nsphere ball resolution 24 color 0.5 0.9 0.5 end\n", 400, 200},
+};
+
+// Every channel of every pixel within `tolerance` of the reference, except for at most
+// 0.5% of the pixels (edges that another rasteriser may round the other way).
+void expectLike(const image& picture, const image& reference, const std::string& what) {
+  ASSERT_EQ(picture.width, reference.width) << what;
+  ASSERT_EQ(picture.height, reference.height) << what;
+  constexpr int tolerance = 8;
+  int off = 0;
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      std::uint32_t a = picture.getPixel(x, y), b = reference.getPixel(x, y);
+      for (int shift : {0, 8, 16}) {
+        int difference = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+        if (difference > tolerance || difference < -tolerance) {
+          ++off;
+          break;
+        }
+      }
+    }
+  }
+  EXPECT_LE(off, picture.width * picture.height / 200) << what << ": " << off << " pixels differ";
+}
+
+std::string referencePath(const char* name) { return std::string(SCENOLUX_TEST_DATA) + "/" + name + ".png"; }
+
+class GoldenImages : public RenderTest {};
+
+TEST_F(GoldenImages, SavedScenesLookLikeTheirReferences) {
+  const bool update = std::getenv("SCENOLUX_UPDATE_REFERENCES") != nullptr;
+  for (const sceneCase& c : scenes) {
+    std::string text = std::string(c.text) + "save ball picture.bmp\nsave ball picture.tga\n";
+    run(text);
+    image bmp, tga;
+    ASSERT_EQ(bmp.readBMP("picture.bmp"), 1) << c.name;
+    ASSERT_EQ(tga.readTGA("picture.tga"), 1) << c.name;
+    EXPECT_EQ(bmp.width, c.width) << c.name;
+    EXPECT_EQ(bmp.height, c.height) << c.name;
+    EXPECT_EQ(tga.bytesPerPixel, 4) << c.name;
+    EXPECT_EQ(tga.getPixel(c.width / 2, c.height / 2) >> 24, 255u) << c.name;
+    if (update) {
+      std::filesystem::create_directories(SCENOLUX_TEST_DATA);
+      bmp.writePNG(referencePath(c.name).c_str());
+      continue;
+    }
+    image reference;
+    ASSERT_TRUE(std::filesystem::exists(referencePath(c.name))) << c.name;
+    reference.readPNG(referencePath(c.name).c_str());
+    expectLike(bmp, reference, std::string(c.name) + " (BMP)");
+    expectLike(tga, reference, std::string(c.name) + " (TGA)");
+    std::filesystem::remove("picture.bmp");
+    std::filesystem::remove("picture.tga");
+  }
+}
+
+TEST_F(GoldenImages, ADifferentPictureIsNoticed) {
+  run("resolution 128\nsphere ball resolution 24 color 0.9 0.4 0.1 end\nsave ball picture.bmp\n");
+  image moved, reference;
+  moved.readBMP("picture.bmp");
+  reference.readPNG(referencePath("coloured_sphere").c_str());
+  run("resolution 128\nsphere ball resolution 24 color 0.9 0.4 0.1 translate 0.1 0 0 end\nsave ball moved.bmp\n");
+  moved.readBMP("moved.bmp");
+  int off = 0;
+  for (int y = 0; y < moved.height; ++y)
+    for (int x = 0; x < moved.width; ++x) off += moved.getPixel(x, y) != reference.getPixel(x, y);
+  EXPECT_GT(off, moved.width * moved.height / 200);
+}
+
+TEST_F(GoldenImages, SaveWithAPngNameWritesAPng) {
+  run("resolution 64\nsphere ball end\nsave ball picture.png\n");
+  EXPECT_EQ(testsupport::readFile("picture.png").substr(0, 4), "\x89PNG");
+  image picture;
+  picture.readPNG("picture.png");
+  EXPECT_EQ(picture.width, 64);
+  EXPECT_NE(picture.getPixel(32, 32) & 0xFFFFFF, 0u);  // the sphere
+  EXPECT_EQ(picture.getPixel(0, 0) & 0xFFFFFF, 0u);    // the background
+}
+
+TEST_F(GoldenImages, SavezWritesTheDepthOfTheOffScreenPictureAsGrey) {
+  run("resolution 96\nsphere ball end\nsavez ball depth.tga\n");
+  image depth;
+  ASSERT_EQ(depth.readBMP("depth.tga"), 1);  // a BMP whatever the name says
+  EXPECT_EQ(depth.width, 96);
+  EXPECT_EQ(depth.getPixel(0, 0), 0xFFFFFFFFu);  // cleared depth 1.0
+  std::uint32_t centre = depth.getPixel(48, 48);
+  EXPECT_LT(centre & 0xFF, 255u);
+  EXPECT_EQ(centre & 0xFF, (centre >> 8) & 0xFF);
+  EXPECT_EQ(centre & 0xFF, (centre >> 16) & 0xFF);
+}
+
+TEST_F(GoldenImages, DrawAndRenderDepthMapWorkFromTheSceneFile) {
+  std::string printed = run("sphere ball end\ndraw ball\n");
+  EXPECT_NE(printed.find("Draw took "), std::string::npos);
+  run("sphere ball end\nrenderdepthmap ball 1 300 200\n");
+  EXPECT_EQ(window.target(), 1);
+  EXPECT_EQ(window.pBufferWidth(1), 512);
+  EXPECT_EQ(window.pBufferHeight(1), 256);
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+#include <regex>
+#include <string>
+
+#include "ToolkitTesting.h"
+#include "platform/PrintJob.h"
+#include "support/TestSupport.h"
+#include "toolkit/AppWindow.h"
+
+using namespace platform;
+
+namespace {
+
+class Printing : public toolkittest::ToolkitTest {
+ protected:
+  void SetUp() override {
+    ToolkitTest::SetUp();
+    window.create(20, 20, 400, 300, true);
+    window.setPaintCallback([](int, int, int, int) {});
+    toolkittest::pump();
+    window.setFillColour(1.0f, 0.0f, 0.0f);
+    window.fillRectangle(0, 0, 400, 300);
+  }
+  AppWindow window;
+  testsupport::TempDir dir;
+};
+
+TEST_F(Printing, PrintToFileWritesAOnePagePdf) {
+  std::string name = dir.file("window.pdf");
+  PrintJob::answerNextDialog(name, 600);
+  window.print();
+  std::string pdf = testsupport::readFile(name);
+  ASSERT_GT(pdf.size(), 100u);
+  EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+  std::regex page("/Type /Page[^s]");
+  EXPECT_EQ(std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page), std::sregex_iterator()), 1);
+  EXPECT_NE(pdf.find("/Subtype /Image"), std::string::npos);
+}
+
+TEST_F(Printing, ThePictureIsScaledByTheResolutionRatioAndCentred) {
+  // A 400 × 300 window at 96 dots per inch on a 600 dots-per-inch page: 2500 × 1875 dots.
+  std::string name = dir.file("window.svg");
+  PrintJob::answerNextDialog(name, 600);
+  sendMessage(window.windowHandle(), WM_COMMAND, AppWindow::printCommand, 0);
+  std::string svg = testsupport::readFile(name);
+  ASSERT_FALSE(svg.empty());
+  // Page: A4 in points; the picture is 2500 × 1875 dots = 300 × 225 points, centred.
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(svg, m, std::regex(R"(width="([0-9.]+)pt" height="([0-9.]+)pt")")));
+  double pageWidth = std::stod(m[1]), pageHeight = std::stod(m[2]);
+  ASSERT_TRUE(std::regex_search(svg, m, std::regex(R"(matrix\(([-0-9.e]+),([-0-9.e]+),([-0-9.e]+),([-0-9.e]+),([-0-9.e]+),([-0-9.e]+)\))")))
+      << svg.substr(0, 2000);
+  double scaleX = std::stod(m[1]), scaleY = std::stod(m[4]), left = std::stod(m[5]), top = std::stod(m[6]);
+  EXPECT_NEAR(400 * scaleX, 300.0, 0.5);
+  EXPECT_NEAR(300 * scaleY, 225.0, 0.5);
+  EXPECT_NEAR(left + 150.0, pageWidth / 2, 0.5);
+  EXPECT_NEAR(top + 112.5, pageHeight / 2, 0.5);
+}
+
+}  // namespace
