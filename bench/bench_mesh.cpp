@@ -7,6 +7,11 @@
 //   build/release/bench/bench_mesh --write dir   only write the grid files (for profiling)
 //   build/release/bench/bench_mesh --load file   load one file once
 //   build/release/bench/bench_mesh --draw file   only compare the drawing times
+//   build/release/bench/bench_mesh --job file    what a batch run does with a scene file:
+//       read it and carry out its "save" commands off screen. --write also writes the
+//       jobs bench_mesh_job_faces.vsc and bench_mesh_job_indexed.vsc (the 1-million-
+//       triangle grid placed by a component, saved as a 400 x 400 picture); measure with
+//       /usr/bin/time -v scripts/with-display.sh build/release/bench/bench_mesh --job ...
 #include <GL/glew.h>
 
 #include <algorithm>
@@ -18,9 +23,12 @@
 #include <string>
 #include <vector>
 
+#include "app/Application.h"
 #include "geometry/DrawingStacks.h"
+#include "language/scene.h"
 #include "language/tokenReader.h"
 #include "platform/HeadlessGLContext.h"
+#include "render/OpenGLWin.h"
 #include "shapes/mesh.h"
 #include "shapes/shapeFactory.h"
 #include "shapes/shapeRegistry.h"
@@ -161,6 +169,34 @@ void compareDrawing(const std::string& path) {
   deleteAllShapes();
 }
 
+// A scene file that includes a grid file, places it by a component and saves a picture.
+void writeJob(const std::string& path, const std::string& gridFile, int n) {
+  std::FILE* f = std::fopen(path.c_str(), "w");
+  if (!f) {
+    std::perror(path.c_str());
+    std::exit(1);
+  }
+  float middle = n * 0.05f;
+  std::fprintf(f, "resolution 400\ncamera %g %g %g\ninterest %g %g 0\n", middle, middle - 120, 160.0, middle, middle);
+  std::fprintf(f, "include %s\ncomponent placed 1 object grid color 0.6 0.8 0.5 end\n", gridFile.c_str());
+  std::fprintf(f, "save placed bench_mesh_job.bmp\n");
+  std::fclose(f);
+}
+
+// Reads a scene file with a hidden drawing window, as batch drawing does.
+void runJob(const char* path) {
+  auto start = clock_type::now();
+  Application application;
+  OpenGLWin window;
+  window.create(0, 0, 400, 400, false);
+  window.initialize();
+  scene theScene;
+  theScene.attach(&application, &window);
+  theScene.openFile(path);
+  std::printf("job %s: %.3f s\n", path, secondsSince(start));
+  deleteAllShapes();
+}
+
 const int sides[] = {71, 224, 707};
 
 std::string gridPath(const std::string& dir, int n, bool indexed) {
@@ -182,9 +218,16 @@ int main(int argc, char** argv) {
     compareDrawing(argv[2]);
     return 0;
   }
+  if (option == "--job" && argc > 2) {
+    runJob(argv[2]);
+    return 0;
+  }
   if (option == "--write" && argc > 2) {
-    for (bool indexed : {false, true})
+    for (bool indexed : {false, true}) {
       for (int n : sides) writeGrid(gridPath(argv[2], n, indexed), n, indexed);
+      writeJob(std::string(argv[2]) + "/bench_mesh_job" + (indexed ? "_indexed" : "_faces") + ".vsc",
+               gridPath(argv[2], sides[2], indexed), sides[2]);
+    }
     return 0;
   }
   std::string dir = argc > 1 ? argv[1] : "/tmp";

@@ -36,9 +36,9 @@ mesh::mesh() : shape("mesh", "") {
 mesh::~mesh() { releaseBuffers(); }
 
 void mesh::clear() {
-  std::vector<vertexRecord>().swap(vertices);
-  std::vector<int>().swap(triangles);
-  std::vector<vector4>().swap(triangleNormals);
+  decltype(vertices)().swap(vertices);
+  decltype(triangles)().swap(triangles);
+  decltype(triangleNormals)().swap(triangleNormals);
   vertices.reserve(10);
   triangles.reserve(30);
   triangleNormals.reserve(10);

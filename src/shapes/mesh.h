@@ -6,6 +6,7 @@
 
 #include "geometry/vector4.h"
 #include "geometry/vertexRecord.h"
+#include "shapes/hugePageAllocator.h"
 #include "shapes/shape.h"
 #include "shapes/vertexHash.h"
 
@@ -64,9 +65,9 @@ class mesh : public shape {
   void makeBuffers();
   void releaseBuffers();
 
-  std::vector<vertexRecord> vertices;
-  std::vector<int> triangles;  // three vertex indices per triangle
-  std::vector<vector4> triangleNormals;
+  std::vector<vertexRecord, hugePageAllocator<vertexRecord>> vertices;
+  std::vector<int, hugePageAllocator<int>> triangles;  // three vertex indices per triangle
+  std::vector<vector4, hugePageAllocator<vector4>> triangleNormals;
   GLuint vertexBuffer = 0;
   GLuint indexBuffer = 0;
   bool buffersMade = false;  // buffers were made (or found impossible) for this geometry

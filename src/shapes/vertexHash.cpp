@@ -59,8 +59,8 @@ std::uint32_t vertexHash::hashOf(const cellKey& key) {
 }
 
 void vertexHash::clear() {
-  std::vector<slot>().swap(slots);
-  std::vector<std::int32_t>().swap(next);
+  decltype(slots)().swap(slots);
+  decltype(next)().swap(next);
   used = 0;
 }
 
@@ -76,7 +76,7 @@ std::size_t vertexHash::slotOf(const cellKey& key, std::uint32_t hash, const ver
 }
 
 void vertexHash::grow(const vertexRecord* vertices) {
-  std::vector<slot> old(slots.size() < 64 ? 128 : 2 * slots.size(), slot{-1, 0});
+  slotArray old(slots.size() < 64 ? 128 : 2 * slots.size(), slot{-1, 0});
   old.swap(slots);
   const std::size_t mask = slots.size() - 1;
   for (const slot& s : old) {

@@ -5,6 +5,7 @@
 
 #include "geometry/vector4.h"
 #include "geometry/vertexRecord.h"
+#include "shapes/hugePageAllocator.h"
 
 // Finds the vertex a new corner of a face-list mesh shares with an earlier face: the
 // first vertex, in index order, whose position lies closer than mergeDistance to the
@@ -57,7 +58,9 @@ class vertexHash {
   // First close vertex of one cell, or -1.
   int findInCell(const cellKey& key, const vector4& p, const vertexRecord* vertices) const;
 
-  std::vector<slot> slots;         // open addressing, linear probing; size a power of two
-  std::size_t used = 0;            // occupied slots
-  std::vector<std::int32_t> next;  // per vertex: the next older vertex of its cell, or -1
+  using slotArray = std::vector<slot, hugePageAllocator<slot>>;
+  slotArray slots;       // open addressing, linear probing; size a power of two
+  std::size_t used = 0;  // occupied slots
+  // Per vertex: the next older vertex of its cell, or -1.
+  std::vector<std::int32_t, hugePageAllocator<std::int32_t>> next;
 };
