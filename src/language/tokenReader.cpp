@@ -1,7 +1,9 @@
 #include "language/tokenReader.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -189,33 +191,47 @@ bool tokenReader::isNumberWord(const char* word) {
 }
 
 double tokenReader::convertNumber(const char* word) {
-  // Find the longest leading part of the form [sign] mantissa [exponent], then let
-  // strtod convert a copy of it with 'd' exponents written as 'e'.
+  // Find the longest leading part of the form [sign] mantissa [exponent] and convert it
+  // with from_chars, writing a 'd' exponent as 'e' in a copy.
   const char* p = word;
-  char text[scratchSize];
-  std::size_t n = 0;
-  auto put = [&](char c) {
-    if (n + 1 < sizeof text) text[n++] = c;
-  };
-  if (*p == '+' || *p == '-') put(*p++);
+  bool negative = false;
+  if (*p == '+' || *p == '-') negative = *p++ == '-';
+  const char* start = p;
   int digits = 0;
-  while (isDigit(*p)) put(*p++), ++digits;
+  while (isDigit(*p)) ++p, ++digits;
   if (*p == '.') {
-    put(*p++);
-    while (isDigit(*p)) put(*p++), ++digits;
+    ++p;
+    while (isDigit(*p)) ++p, ++digits;
   }
   if (digits == 0) return 0.0;
-  std::size_t mantissaEnd = n;
+  const char* end = p;
+  const char* exponent = nullptr;
   if (*p == 'e' || *p == 'd' || *p == 'E' || *p == 'D') {
     const char* q = p + 1;
-    put('e');
-    if (*q == '+' || *q == '-') put(*q++);
-    int expDigits = 0;
-    while (isDigit(*q)) put(*q++), ++expDigits;
-    if (expDigits == 0) n = mantissaEnd;  // an exponent needs a digit; drop it
+    if (*q == '+' || *q == '-') ++q;
+    const char* expDigits = q;
+    while (isDigit(*q)) ++q;
+    if (q > expDigits) {  // an exponent needs a digit; otherwise it is not part of the number
+      exponent = p;
+      end = q;
+    }
   }
-  text[n] = '\0';
-  return std::strtod(text, nullptr);
+  char text[scratchSize];
+  if (exponent && *exponent != 'e') {
+    // Words come from a scratchSize buffer, so the copy always fits.
+    std::size_t n = static_cast<std::size_t>(end - start);
+    if (n >= sizeof text) n = sizeof text - 1;
+    std::memcpy(text, start, n);
+    text[exponent - start] = 'e';
+    start = text;
+    end = text + n;
+  }
+  double value = 0.0;
+  if (std::from_chars(start, end, value).ec == std::errc::result_out_of_range) {
+    // Keep strtod's convention: overflow gives infinity, underflow the nearest tiny value.
+    value = std::strtod(std::string(start, end).c_str(), nullptr);
+  }
+  return negative ? -value : value;
 }
 
 bool tokenReader::readNumber(double& out) {
