@@ -1,17 +1,32 @@
 #include "language/tokenReader.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
-bool isBlank(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+// Byte classes, looked up in one table so the per-byte path is a load and a test.
+enum : unsigned char { blankBit = 1, delimiterBit = 2, endBit = 4, numberBit = 8 };
 
-bool isDelimiter(int c) { return c == ' ' || c == '\t' || c == '\b' || c == '\r' || c == '\f' || c == '\v' || c == '\n'; }
+constexpr auto byteClasses = [] {
+  struct Table {
+    unsigned char of[256] = {};
+  } t;
+  for (unsigned char c : {' ', '\t', '\n', '\v', '\f', '\r'}) t.of[c] |= blankBit | delimiterBit;
+  t.of[static_cast<unsigned char>('\b')] |= delimiterBit;
+  // A byte of value 255 ends a word as the end of the file would. It is consumed like
+  // a delimiter, so reading always moves on past it.
+  t.of[255] |= endBit;
+  for (unsigned char c : {'+', '-', '.', 'e', 'd', 'E', 'D'}) t.of[c] |= numberBit;
+  for (unsigned char c = '0'; c <= '9'; ++c) t.of[c] |= numberBit;
+  return t;
+}();
 
-// A byte of value 255 ends a word as the end of the file would. It is consumed like
-// a delimiter, so reading always moves on past it.
-constexpr int byte255 = 255;
+inline bool isBlank(int c) { return byteClasses.of[static_cast<unsigned char>(c)] & blankBit; }
+inline bool endsWord(unsigned char c) { return byteClasses.of[c] & (delimiterBit | endBit); }
+inline char lowered(unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -96,13 +111,14 @@ bool tokenReader::atEnd() {
 
 void tokenReader::skipBlanks() {
   for (;;) {
-    int c = get();
-    if (c == endOfData) return;
-    if (!isBlank(c)) {
-      unget();
-      return;
+    while (pos < filled) {
+      unsigned char c = static_cast<unsigned char>(data[pos]);
+      if (!isBlank(c)) return;
+      ++pos;
+      if (c == '\n') ++line;
     }
-    if (c == '\n') ++line;
+    if (refillAndGet() == endOfData) return;
+    --pos;  // the refilled byte is examined by the loop above
   }
 }
 
@@ -126,19 +142,33 @@ bool tokenReader::readWord(char* buffer, std::size_t size) {
     skipBlanks();
     if (atEnd()) return false;
 
+    // Bytes are lower-cased as they are stored; the comment test below looks only at
+    // '#' and '/', which lower-casing leaves alone.
     std::size_t n = 0;
     bool endedAtLineFeed = false;
-    for (;;) {
-      int c = get();
-      if (c == endOfData || c == byte255) break;
-      if (isDelimiter(c)) {
-        if (c == '\n') {
-          ++line;
-          endedAtLineFeed = true;
+    for (bool ended = false; !ended;) {
+      // Work on local copies: stores into the caller's char buffer could alias the
+      // reader's own fields and would otherwise force a reload of them for every byte.
+      const char* bytes = data;
+      std::size_t at = pos;
+      const std::size_t stop = filled;
+      while (at < stop) {
+        unsigned char c = static_cast<unsigned char>(bytes[at++]);
+        if (endsWord(c)) {
+          if (c == '\n') {
+            ++line;
+            endedAtLineFeed = true;
+          }
+          ended = true;
+          break;
         }
-        break;
+        if (n + 1 < size) buffer[n++] = lowered(c);
       }
-      if (n + 1 < size) buffer[n++] = static_cast<char>(c);
+      pos = at;
+      if (!ended) {
+        if (refillAndGet() == endOfData) break;
+        --pos;
+      }
     }
     buffer[n] = '\0';
 
@@ -149,9 +179,6 @@ bool tokenReader::readWord(char* buffer, std::size_t size) {
       continue;
     }
     if (n == 0) continue;  // a lone backspace or byte 255
-
-    for (std::size_t i = 0; i < n; ++i)
-      if (buffer[i] >= 'A' && buffer[i] <= 'Z') buffer[i] = static_cast<char>(buffer[i] - 'A' + 'a');
     return true;
   }
 }
@@ -181,41 +208,53 @@ void tokenReader::peekWords(char* buffer, std::size_t size, int count) {
 }
 
 bool tokenReader::isNumberWord(const char* word) {
-  for (const char* p = word; *p; ++p) {
-    char c = *p;
-    if (!(isDigit(c) || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'd' || c == 'E' || c == 'D')) return false;
-  }
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(word); *p; ++p)
+    if (!(byteClasses.of[*p] & numberBit)) return false;
   return true;
 }
 
 double tokenReader::convertNumber(const char* word) {
-  // Find the longest leading part of the form [sign] mantissa [exponent], then let
-  // strtod convert a copy of it with 'd' exponents written as 'e'.
+  // Find the longest leading part of the form [sign] mantissa [exponent] and convert it
+  // with from_chars, writing a 'd' exponent as 'e' in a copy.
   const char* p = word;
-  char text[scratchSize];
-  std::size_t n = 0;
-  auto put = [&](char c) {
-    if (n + 1 < sizeof text) text[n++] = c;
-  };
-  if (*p == '+' || *p == '-') put(*p++);
+  bool negative = false;
+  if (*p == '+' || *p == '-') negative = *p++ == '-';
+  const char* start = p;
   int digits = 0;
-  while (isDigit(*p)) put(*p++), ++digits;
+  while (isDigit(*p)) ++p, ++digits;
   if (*p == '.') {
-    put(*p++);
-    while (isDigit(*p)) put(*p++), ++digits;
+    ++p;
+    while (isDigit(*p)) ++p, ++digits;
   }
   if (digits == 0) return 0.0;
-  std::size_t mantissaEnd = n;
+  const char* end = p;
+  const char* exponent = nullptr;
   if (*p == 'e' || *p == 'd' || *p == 'E' || *p == 'D') {
     const char* q = p + 1;
-    put('e');
-    if (*q == '+' || *q == '-') put(*q++);
-    int expDigits = 0;
-    while (isDigit(*q)) put(*q++), ++expDigits;
-    if (expDigits == 0) n = mantissaEnd;  // an exponent needs a digit; drop it
+    if (*q == '+' || *q == '-') ++q;
+    const char* expDigits = q;
+    while (isDigit(*q)) ++q;
+    if (q > expDigits) {  // an exponent needs a digit; otherwise it is not part of the number
+      exponent = p;
+      end = q;
+    }
   }
-  text[n] = '\0';
-  return std::strtod(text, nullptr);
+  char text[scratchSize];
+  if (exponent && *exponent != 'e') {
+    // Words come from a scratchSize buffer, so the copy always fits.
+    std::size_t n = static_cast<std::size_t>(end - start);
+    if (n >= sizeof text) n = sizeof text - 1;
+    std::memcpy(text, start, n);
+    text[exponent - start] = 'e';
+    start = text;
+    end = text + n;
+  }
+  double value = 0.0;
+  if (std::from_chars(start, end, value).ec == std::errc::result_out_of_range) {
+    // Keep strtod's convention: overflow gives infinity, underflow the nearest tiny value.
+    value = std::strtod(std::string(start, end).c_str(), nullptr);
+  }
+  return negative ? -value : value;
 }
 
 bool tokenReader::readNumber(double& out) {

@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "language/tokenReader.h"
+#include "shapes/component.h"
+#include "shapes/mesh.h"
 #include "shapes/shape.h"
 #include "shapes/sphere.h"
 
@@ -20,6 +22,8 @@ struct shapeType {
 // The type words, tested in this order: "comp" (prefix), "mesh", "sphere",
 // "animatedshape". Each builds an empty shape registered under its type name.
 const shapeType shapeTypes[] = {
+    {"comp", true, []() -> shape* { return new component("component"); }},
+    {"mesh", false, []() -> shape* { return new mesh(); }},
     {"sphere", false, []() -> shape* { return new sphere(vector4(0, 0, 0, 1), 1, 10, ""); }},
 };
 

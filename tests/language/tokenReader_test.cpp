@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -239,3 +240,14 @@ TEST(TokenReader, OpenFailureAndReopen) {
 }
 
 }  // namespace
+
+TEST(TokenReaderNumbers, ConversionMatchesTheDecimalValue) {
+  struct Case {
+    const char* word;
+    double value;
+  };
+  const Case cases[] = {{"0.1", 0.1},     {"-0.1", -0.1},   {"1e400", HUGE_VAL}, {"-1d400", -HUGE_VAL},
+                        {"1e-400", 0.0},  {"2.5D3", 2500},  {"+.5e+1", 5},       {"00012", 12},
+                        {"123456789012345678901234567890", 123456789012345678901234567890.0}};
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(tokenReader::convertNumber(c.word), c.value) << c.word;
+}

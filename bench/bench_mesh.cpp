@@ -1,0 +1,251 @@
+// Loads generated height-grid meshes of about 10 thousand, 100 thousand and 1 million
+// triangles, in the face-list and the indexed form, and prints the load times and the
+// time per triangle. Then draws the 1-million-triangle mesh through the default shader
+// and compares it with a bare glDrawElements of the same buffers (needs a display; run
+// it under scripts/with-display.sh). Run by hand:
+//   build/release/bench/bench_mesh [directory]   generate, load and remove the grids
+//   build/release/bench/bench_mesh --write dir   only write the grid files (for profiling)
+//   build/release/bench/bench_mesh --load file   load one file once
+//   build/release/bench/bench_mesh --draw file   only compare the drawing times
+//   build/release/bench/bench_mesh --job file    what a batch run does with a scene file:
+//       read it and carry out its "save" commands off screen. --write also writes the
+//       jobs bench_mesh_job_faces.vsc and bench_mesh_job_indexed.vsc (the 1-million-
+//       triangle grid placed by a component, saved as a 400 x 400 picture); measure with
+//       /usr/bin/time -v scripts/with-display.sh build/release/bench/bench_mesh --job ...
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/Application.h"
+#include "geometry/DrawingStacks.h"
+#include "language/scene.h"
+#include "language/tokenReader.h"
+#include "platform/HeadlessGLContext.h"
+#include "render/OpenGLWin.h"
+#include "shapes/mesh.h"
+#include "shapes/shapeFactory.h"
+#include "shapes/shapeRegistry.h"
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+
+double secondsSince(clock_type::time_point start) {
+  return std::chrono::duration<double>(clock_type::now() - start).count();
+}
+
+float height(int i, int j) { return 2.0f * std::sin(i * 0.05f) * std::cos(j * 0.07f); }
+
+// An n x n grid of quads (2 n^2 triangles) as a scene file of one mesh.
+void writeGrid(const std::string& path, int n, bool indexed) {
+  std::FILE* f = std::fopen(path.c_str(), "w");
+  if (!f) {
+    std::perror(path.c_str());
+    std::exit(1);
+  }
+  auto point = [&](int i, int j) { std::fprintf(f, " %.3f %.3f %.4f", i * 0.1f, j * 0.1f, height(i, j)); };
+  std::fprintf(f, "mesh grid\n");
+  if (indexed) {
+    std::fprintf(f, "vertices %d\n", (n + 1) * (n + 1));
+    for (int i = 0; i <= n; ++i)
+      for (int j = 0; j <= n; ++j) {
+        std::fprintf(f, "vertex coord");
+        point(i, j);
+        std::fprintf(f, "\n");
+      }
+    std::fprintf(f, "endvertices\nfaces %d\n", n * n);
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j) {
+        int a = i * (n + 1) + j;
+        std::fprintf(f, "face 4 index %d %d %d %d\n", a, a + n + 1, a + n + 2, a + 1);
+      }
+    std::fprintf(f, "endfaces\n");
+  } else {
+    std::fprintf(f, "%d\n", n * n);
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j) {
+        std::fprintf(f, "face 4");
+        point(i, j);
+        point(i + 1, j);
+        point(i + 1, j + 1);
+        point(i, j + 1);
+        std::fprintf(f, "\n");
+      }
+  }
+  std::fprintf(f, "end\n");
+  std::fclose(f);
+}
+
+// Reads the file as the scene interpreter does: the factory reads the whole block.
+// The mesh stays registered until deleteAllShapes.
+double load(const std::string& path, int& triangles, mesh** loaded = nullptr) {
+  auto start = clock_type::now();
+  tokenReader reader;
+  if (!reader.open(path.c_str())) {
+    std::perror(path.c_str());
+    std::exit(1);
+  }
+  auto m = dynamic_cast<mesh*>(createShape(reader, nullptr));
+  double seconds = secondsSince(start);
+  if (!m) {
+    std::fprintf(stderr, "%s: no mesh\n", path.c_str());
+    std::exit(1);
+  }
+  triangles = m->triangleCount();
+  if (loaded) *loaded = m;
+  return seconds;
+}
+
+// Seconds taken by fn, finished with glFinish.
+template <typename Fn>
+double drawTime(Fn&& fn) {
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glFinish();
+  auto start = clock_type::now();
+  fn();
+  glFinish();
+  return secondsSince(start);
+}
+
+double median(std::vector<double> times) {
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+void compareDrawing(const std::string& path) {
+  platform::HeadlessGLContext context;
+  if (!context.create(400, 400)) {
+    std::printf("drawing: no OpenGL context (run under scripts/with-display.sh)\n");
+    return;
+  }
+  int triangles = 0;
+  mesh* m = nullptr;
+  load(path, triangles, &m);
+  glViewport(0, 0, 400, 400);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  vector4 lo, hi;
+  m->bounds(lo, hi);
+  glOrtho(lo.x, hi.x, lo.y, hi.y, -hi.z - 1, -lo.z + 1);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_LIGHT0);
+
+  m->draw();  // makes the buffers
+  glFinish();
+  auto bareDraw = [&] {
+    glEnable(GL_LIGHTING);
+    glBindBuffer(GL_ARRAY_BUFFER, m->vertexBufferId());
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m->indexBufferId());
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glVertexPointer(3, GL_FLOAT, sizeof(vertexRecord), reinterpret_cast<const void*>(offsetof(vertexRecord, position)));
+    glNormalPointer(GL_FLOAT, sizeof(vertexRecord), reinterpret_cast<const void*>(offsetof(vertexRecord, normal)));
+    glDrawElements(GL_TRIANGLES, 3 * m->triangleCount(), GL_UNSIGNED_INT, nullptr);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  };
+  // Taken in turns, so that a change in the machine's load hits both alike.
+  const int runs = 11;
+  std::vector<double> shapeTimes, bareTimes;
+  for (int i = 0; i < runs; ++i) {
+    shapeTimes.push_back(drawTime([&] { m->draw(); }));
+    bareTimes.push_back(drawTime(bareDraw));
+  }
+  double shape = median(shapeTimes), bare = median(bareTimes);
+  std::printf("drawing %d triangles (median of %d): mesh %.1f ms, bare glDrawElements %.1f ms, ratio %.2f%s\n",
+              triangles, runs, 1e3 * shape, 1e3 * bare, shape / bare,
+              m->vertexBufferId() ? "" : " (no buffer objects: drawn from memory)");
+  deleteAllShapes();
+}
+
+// A scene file that includes a grid file, places it by a component and saves a picture.
+void writeJob(const std::string& path, const std::string& gridFile, int n) {
+  std::FILE* f = std::fopen(path.c_str(), "w");
+  if (!f) {
+    std::perror(path.c_str());
+    std::exit(1);
+  }
+  float middle = n * 0.05f;
+  std::fprintf(f, "resolution 400\ncamera %g %g %g\ninterest %g %g 0\n", middle, middle - 120, 160.0, middle, middle);
+  std::fprintf(f, "include %s\ncomponent placed 1 object grid color 0.6 0.8 0.5 end\n", gridFile.c_str());
+  std::fprintf(f, "save placed bench_mesh_job.bmp\n");
+  std::fclose(f);
+}
+
+// Reads a scene file with a hidden drawing window, as batch drawing does.
+void runJob(const char* path) {
+  auto start = clock_type::now();
+  Application application;
+  OpenGLWin window;
+  window.create(0, 0, 400, 400, false);
+  window.initialize();
+  scene theScene;
+  theScene.attach(&application, &window);
+  theScene.openFile(path);
+  std::printf("job %s: %.3f s\n", path, secondsSince(start));
+  deleteAllShapes();
+}
+
+const int sides[] = {71, 224, 707};
+
+std::string gridPath(const std::string& dir, int n, bool indexed) {
+  return dir + "/bench_mesh_" + std::to_string(n) + (indexed ? "_indexed" : "_faces") + ".vsc";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string option = argc > 1 ? argv[1] : "";
+  if (option == "--load" && argc > 2) {
+    int triangles = 0;
+    double seconds = load(argv[2], triangles);
+    deleteAllShapes();
+    std::printf("%d triangles: %.3f s, %.1f ns per triangle\n", triangles, seconds, 1e9 * seconds / triangles);
+    return 0;
+  }
+  if (option == "--draw" && argc > 2) {
+    compareDrawing(argv[2]);
+    return 0;
+  }
+  if (option == "--job" && argc > 2) {
+    runJob(argv[2]);
+    return 0;
+  }
+  if (option == "--write" && argc > 2) {
+    for (bool indexed : {false, true}) {
+      for (int n : sides) writeGrid(gridPath(argv[2], n, indexed), n, indexed);
+      writeJob(std::string(argv[2]) + "/bench_mesh_job" + (indexed ? "_indexed" : "_faces") + ".vsc",
+               gridPath(argv[2], sides[2], indexed), sides[2]);
+    }
+    return 0;
+  }
+  std::string dir = argc > 1 ? argv[1] : "/tmp";
+  for (bool indexed : {false, true}) {
+    std::printf("%s form\n", indexed ? "indexed" : "face-list");
+    for (int n : sides) {
+      std::string path = gridPath(dir, n, indexed);
+      writeGrid(path, n, indexed);
+      int triangles = 0;
+      double best = 1e30;
+      for (int run = 0; run < 3; ++run) {
+        best = std::min(best, load(path, triangles));
+        deleteAllShapes();
+      }
+      std::printf("  %8d triangles: %8.3f s, %7.1f ns per triangle\n", triangles, best, 1e9 * best / triangles);
+      if (indexed && n == sides[2]) compareDrawing(path);
+      std::remove(path.c_str());
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,343 @@
+#include "shapes/mesh.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "geometry/DrawingStacks.h"
+#include "language/Diagnostics.h"
+#include "language/tokenReader.h"
+#include "shaders/shader.h"
+
+namespace {
+
+bool startsWith(const char* word, const char* prefix) { return std::strncmp(word, prefix, std::strlen(prefix)) == 0; }
+
+bool is(const char* word, const char* keyword) { return std::strcmp(word, keyword) == 0; }
+
+// Room reserved up front for counts a file announces: enough for big meshes, yet a
+// wrong count in a small file cannot ask for gigabytes. Arrays grow past it as needed.
+constexpr int reserveLimit = 1 << 20;
+
+vertexRecord freshVertex() {
+  vertexRecord r{};
+  r.position.w = 1;
+  return r;
+}
+
+}  // namespace
+
+mesh::mesh() : shape("mesh", "") {
+  vertices.reserve(10);
+  triangles.reserve(30);
+  triangleNormals.reserve(10);
+}
+
+mesh::~mesh() { releaseBuffers(); }
+
+void mesh::clear() {
+  decltype(vertices)().swap(vertices);
+  decltype(triangles)().swap(triangles);
+  decltype(triangleNormals)().swap(triangleNormals);
+  vertices.reserve(10);
+  triangles.reserve(30);
+  triangleNormals.reserve(10);
+  corners.clear();
+  releaseBuffers();
+  boxOutOfDate = true;
+}
+
+int mesh::addVertex(const vertexRecord& record) {
+  vertices.push_back(record);
+  boxOutOfDate = true;
+  return vertexCount() - 1;
+}
+
+int mesh::findOrAddVertex(const vector4& position) {
+  int found = corners.find(position, vertices.data(), vertexCount());
+  if (found >= 0) return found;
+  vertexRecord r = freshVertex();
+  r.position = position;
+  return addVertex(r);
+}
+
+void mesh::addPolygon(int count, const int* indices) {
+  for (int k = 2; k < count; ++k) {
+    triangles.push_back(indices[0]);
+    triangles.push_back(indices[k - 1]);
+    triangles.push_back(indices[k]);
+  }
+  if (count >= 3) boxOutOfDate = true;
+}
+
+void mesh::addPolygon(int count, const vector4* points) {
+  polygon.clear();
+  for (int k = 0; k < count; ++k) polygon.push_back(findOrAddVertex(points[k]));
+  addPolygon(count, polygon.data());
+}
+
+void mesh::finishGeometry() {
+  const int count = triangleCount();
+  triangleNormals.resize(count);
+  for (int t = 0; t < count; ++t) {
+    const vector4& a = vertices[triangles[3 * t]].position;
+    const vector4& b = vertices[triangles[3 * t + 1]].position;
+    const vector4& c = vertices[triangles[3 * t + 2]].position;
+    vector4 n = cross(b - a, c - a);
+    float length = n.length();
+    if (length > 1e-6f) n /= length;
+    n.w = 0;
+    triangleNormals[t] = n;
+  }
+  if (normalsGiven) return;
+
+  // Each vertex normal is the sum of the normals of its triangles, added in the order
+  // the triangles were made, then normalised.
+  for (vertexRecord& v : vertices) v.normal = vector4(0, 0, 0, 0);
+  for (int t = 0; t < count; ++t)
+    for (int k = 0; k < 3; ++k) vertices[triangles[3 * t + k]].normal += triangleNormals[t];
+  for (vertexRecord& v : vertices) v.normal.normalize();
+}
+
+void mesh::texCoordsFromPositions() {
+  for (vertexRecord& v : vertices) v.texCoord = vector4(v.position.x, v.position.y, v.position.z, 0);
+}
+
+void mesh::bounds(vector4& minimum, vector4& maximum) {
+  if (boxOutOfDate) {
+    if (vertices.empty()) {
+      boxMinimum = boxMaximum = vector4(0, 0, 0, 1);
+    } else {
+      boxMinimum = boxMaximum = vertices[0].position;
+      for (const vertexRecord& v : vertices) {
+        boxMinimum.x = std::min(boxMinimum.x, v.position.x);
+        boxMinimum.y = std::min(boxMinimum.y, v.position.y);
+        boxMinimum.z = std::min(boxMinimum.z, v.position.z);
+        boxMaximum.x = std::max(boxMaximum.x, v.position.x);
+        boxMaximum.y = std::max(boxMaximum.y, v.position.y);
+        boxMaximum.z = std::max(boxMaximum.z, v.position.z);
+      }
+      boxMinimum.w = boxMaximum.w = 1;
+    }
+    boxOutOfDate = false;
+  }
+  minimum = boxMinimum;
+  maximum = boxMaximum;
+}
+
+vector4 mesh::center() {
+  vector4 lo, hi;
+  bounds(lo, hi);
+  return vector4((lo.x + hi.x) / 2, (lo.y + hi.y) / 2, (lo.z + hi.z) / 2, 1);
+}
+
+vector4 mesh::extent() {
+  vector4 lo, hi;
+  bounds(lo, hi);
+  return vector4(hi.x - lo.x, hi.y - lo.y, hi.z - lo.z, 1);
+}
+
+// ---------------------------------------------------------------------------------------
+// Reading
+
+void mesh::readBody(tokenReader& reader) {
+  clear();
+  int faceCount = 0;
+  if (reader.readInt(faceCount)) {
+    readFaceList(reader, faceCount);
+  } else {
+    char word[tokenReader::scratchSize];
+    reader.readWord(word);
+    readIndexed(reader, word);
+  }
+  corners.clear();
+  readOptions(reader);
+  finishGeometry();
+}
+
+void mesh::readFaceList(tokenReader& reader, int faceCount) {
+  normalsGiven = texCoordsGiven = false;
+  // Room for quadrilaterals (two triangles each) and for about one vertex per face, as
+  // grids and closed surfaces of them have. Room never used costs address space only.
+  const std::size_t expected = std::clamp(faceCount, 0, reserveLimit);
+  triangles.reserve(6 * expected);
+  vertices.reserve(expected + expected / 8);
+  char word[tokenReader::scratchSize];
+  for (int f = 0; f < faceCount; ++f) {
+    reader.readWord(word);
+    if (!is(word, "face"))
+      reportError(
+          reader, word,
+          "Insufficient number of faces or objects for mesh: %s\nEncountered '%s' before all faces were complete",
+          objectName, word);
+    int cornerCount = 0;
+    if (!reader.readInt(cornerCount)) reportErrorHere(reader, "Syntax error in face command.  # Vertices not found.");
+    positions.clear();
+    for (int c = 0; c < cornerCount; ++c) {
+      vector4 p(0, 0, 0, 1);
+      if (!reader.readFloat(p.x) || !reader.readFloat(p.y) || !reader.readFloat(p.z))
+        reportErrorHere(reader, "Syntax error in face command.  Too few coordinates for Vertex #%d.", c + 1);
+      positions.push_back(p);
+    }
+    addPolygon(cornerCount, positions.data());
+  }
+  texCoordsFromPositions();
+}
+
+void mesh::readIndexed(tokenReader& reader, const char* firstWord) {
+  if (!startsWith(firstWord, "vert"))
+    reportError(reader, firstWord, "An indexed mesh must begin with a Vertices command");
+  int count = 0;
+  if (!reader.readInt(count)) reportErrorHere(reader, "Vertices command must be followed by a vertex count");
+  // The records are made as their vertices are read, so a wrong count costs no memory.
+  vertices.reserve(std::clamp(count, 0, reserveLimit));
+
+  char word[tokenReader::scratchSize];
+  reader.readWord(word);
+  if (!startsWith(word, "vert")) reportErrorHere(reader, "A vertex must begin with a 'vert' command");
+
+  for (int i = 0; i < count; ++i) {
+    normalsGiven = texCoordsGiven = false;
+    vertexRecord& v = vertices[addVertex(freshVertex())];
+    for (;;) {
+      reader.readWord(word);
+      if (startsWith(word, "coord")) {
+        if (!reader.readFloat(v.position.x) || !reader.readFloat(v.position.y) || !reader.readFloat(v.position.z))
+          reportErrorHere(reader, "Incomplete coordinate data for vertex %d, must have at least 3", i);
+        if (!reader.readFloat(v.position.w)) v.position.w = 1;
+      } else if (is(word, "uv")) {
+        float u, t;
+        if (!reader.readFloat(u) || !reader.readFloat(t))
+          reportErrorHere(reader, "Incomplete uv data for vertex %d, must have 2", i);
+        v.texCoord = vector4(u, t, 0, 0);
+        texCoordsGiven = true;
+      } else if (startsWith(word, "norm")) {
+        vector4 n;
+        if (!reader.readFloat(n.x) || !reader.readFloat(n.y) || !reader.readFloat(n.z))
+          reportErrorHere(reader, "Incomplete normal data for vertex %d, must have 3", i);
+        n.normalize();
+        v.normal = n;
+        normalsGiven = true;
+      } else if (startsWith(word, "dpdu")) {
+        vector4 d;
+        if (!reader.readFloat(d.x) || !reader.readFloat(d.y) || !reader.readFloat(d.z))
+          reportErrorHere(reader, "Incomplete dpdu data for vertex %d, must have 3", i);
+        v.dpdu = d;
+      } else if (startsWith(word, "dpdv")) {
+        vector4 d;
+        if (!reader.readFloat(d.x) || !reader.readFloat(d.y) || !reader.readFloat(d.z))
+          reportErrorHere(reader, "Incomplete dpdv data for vertex %d, must have 3", i);
+        v.dpdv = d;
+      } else if (startsWith(word, "endver")) {
+        if (i != count - 1) fatalError("Vertex list ended before %d vertices were found", count);
+        break;
+      } else if (startsWith(word, "vert")) {
+        break;
+      } else {
+        reportError(reader, word, "Unknown Vertex Command Encountered: %s", word);
+      }
+    }
+  }
+  if (!texCoordsGiven) texCoordsFromPositions();
+
+  reader.readWord(word);
+  if (!startsWith(word, "faces")) reportError(reader, word, "Vertex list must be followed by face list");
+  int faceCount = 0;
+  if (!reader.readInt(faceCount)) reportErrorHere(reader, "Faces command must be followed by a face count");
+  triangles.reserve(6 * static_cast<std::size_t>(std::clamp(faceCount, 0, reserveLimit)));  // quadrilaterals
+  if (!reader.readWord(word) || !startsWith(word, "face"))
+    reportErrorHere(reader, "A face must begin with a 'face' command");
+
+  for (int f = 0; f < faceCount; ++f) {
+    int cornerCount = 0;
+    if (!reader.readInt(cornerCount)) reportErrorHere(reader, "face command must be followed by a vertex count");
+    for (;;) {
+      // The file ending inside the face list would otherwise leave nothing to stop at.
+      if (!reader.readWord(word)) reportErrorHere(reader, "End reached before %d faces were found", faceCount);
+      if (startsWith(word, "index")) {
+        polygon.clear();
+        for (int c = 0; c < cornerCount; ++c) {
+          int index = 0;
+          if (!reader.readInt(index))
+            reportErrorHere(reader, "Incomplete vertex data for face %d, must have %d", f, cornerCount);
+          if (index < 0 || index >= count)
+            reportErrorHere(reader, "Badly formatted data: vertex index %d does not exist", index);
+          polygon.push_back(index);
+        }
+        addPolygon(cornerCount, polygon.data());
+      } else if (startsWith(word, "endf")) {
+        if (f != faceCount - 1) reportError(reader, word, "End reached before %d faces were found", faceCount);
+        return;
+      } else if (startsWith(word, "face")) {
+        break;
+      }
+      // Any other word inside a face is skipped.
+    }
+  }
+}
+
+void mesh::readOptions(tokenReader& reader) {
+  char word[tokenReader::scratchSize];
+  for (;;) {
+    reader.skipBlanks();  // so that a report points at the word, not at the line before
+    reader.peekWords(word, 1);
+    if (is(word, "breakangle")) {
+      reader.readWord(word);
+      float angle;
+      if (!reader.readFloat(angle))
+        reportErrorHere(reader, "Incomplete 'breakangle' command for mesh %s.  Expected a number.", objectName);
+      std::printf("Breakangles are not supported in this version of Scenolux ... this will be ignored.\n");
+      continue;
+    }
+    if (is(word, "end")) return;
+    reportErrorHere(reader, "Unknown option for mesh %s", objectName);
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Drawing
+
+void mesh::makeBuffers() {
+  buffersMade = true;
+  if (vertices.empty() || triangles.empty()) return;
+  if (!glGenBuffers || !glBindBuffer || !glBufferData || !glDeleteBuffers)
+    return;  // no buffer objects: draw from memory
+
+  // Only errors raised by the uploads below count.
+  for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+  }
+  auto upload = [](GLenum target, std::size_t bytes, const void* data) -> GLuint {
+    GLuint id = 0;
+    glGenBuffers(1, &id);
+    if (id == 0) return 0;
+    glBindBuffer(target, id);
+    glBufferData(target, static_cast<GLsizeiptr>(bytes), data, GL_STATIC_DRAW);
+    bool failed = glGetError() != GL_NO_ERROR;
+    glBindBuffer(target, 0);
+    if (failed) {
+      glDeleteBuffers(1, &id);
+      return 0;
+    }
+    return id;
+  };
+  vertexBuffer = upload(GL_ARRAY_BUFFER, vertices.size() * sizeof(vertexRecord), vertices.data());
+  indexBuffer = upload(GL_ELEMENT_ARRAY_BUFFER, triangles.size() * sizeof(int), triangles.data());
+  if (vertexBuffer == 0 || indexBuffer == 0) releaseBuffers();  // both or neither
+  buffersMade = true;
+}
+
+void mesh::releaseBuffers() {
+  if (glDeleteBuffers) {
+    if (vertexBuffer) glDeleteBuffers(1, &vertexBuffer);
+    if (indexBuffer) glDeleteBuffers(1, &indexBuffer);
+  }
+  vertexBuffer = indexBuffer = 0;
+  buffersMade = false;
+}
+
+void mesh::drawGeometry() {
+  if (!buffersMade) makeBuffers();
+  glDisable(GL_CULL_FACE);
+  shaderStack.top()->drawTriangles(vertexCount(), triangleCount(), vertices.data(), vertexBuffer, triangles.data(),
+                                   indexBuffer, triangleNormals.data());
+}

@@ -1,0 +1,139 @@
+#include "shapes/vertexHash.h"
+
+#include <cmath>
+
+namespace {
+
+// Cells are 2^-14 (about 6e-5) wide: wide enough that a corner rarely lies near a wall,
+// narrow enough that the vertices kept in one cell, which lie at least mergeDistance
+// apart, stay few. A power of two keeps the cell arithmetic exact.
+constexpr double cellsPerUnit = 16384.0;
+
+// How near a cell wall a point must lie for the cell behind it to be searched, in cell
+// widths. A bit more than mergeDistance, so the rounding of the distance cannot matter.
+constexpr double wallMargin = 1.25e-6 * cellsPerUnit;
+
+// Cell coordinates are clamped far outside any real scene; clamping only merges cells,
+// which costs time but never an answer.
+constexpr double cellLimit = 4611686018427387904.0;  // 2^62
+
+double cellCoordinate(float v) {
+  double t = std::floor(static_cast<double>(v) * cellsPerUnit);
+  if (t > cellLimit) return cellLimit;
+  if (t < -cellLimit) return -cellLimit;
+  return t;
+}
+
+// Which neighbour along one axis may hold a close vertex: -1, +1 or 0 for none.
+int neighbourSide(float v) {
+  double t = static_cast<double>(v) * cellsPerUnit;
+  double f = t - std::floor(t);
+  if (f < wallMargin) return -1;
+  if (f > 1.0 - wallMargin) return 1;
+  return 0;
+}
+
+std::uint64_t mix(std::uint64_t h) {
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdULL;
+  h ^= h >> 33;
+  h *= 0xc4ceb9fe1a85ec53ULL;
+  h ^= h >> 33;
+  return h;
+}
+
+}  // namespace
+
+bool vertexHash::isFinite(const vector4& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+vertexHash::cellKey vertexHash::cellOf(const vector4& p) {
+  return {static_cast<std::int64_t>(cellCoordinate(p.x)), static_cast<std::int64_t>(cellCoordinate(p.y)),
+          static_cast<std::int64_t>(cellCoordinate(p.z))};
+}
+
+std::uint32_t vertexHash::hashOf(const cellKey& key) {
+  std::uint64_t h = mix(static_cast<std::uint64_t>(key.x) * 0x9e3779b97f4a7c15ULL ^
+                        static_cast<std::uint64_t>(key.y) * 0xc2b2ae3d27d4eb4fULL ^
+                        static_cast<std::uint64_t>(key.z) * 0x165667b19e3779f9ULL);
+  return static_cast<std::uint32_t>(h ^ (h >> 32));
+}
+
+void vertexHash::clear() {
+  decltype(slots)().swap(slots);
+  decltype(next)().swap(next);
+  used = 0;
+}
+
+std::size_t vertexHash::slotOf(const cellKey& key, std::uint32_t hash, const vertexRecord* vertices) const {
+  const std::size_t mask = slots.size() - 1;
+  std::size_t i = hash & mask;
+  for (;;) {
+    const slot& s = slots[i];
+    if (s.head < 0) return i;
+    if (s.hash == hash && cellOf(vertices[s.head].position) == key) return i;
+    i = (i + 1) & mask;
+  }
+}
+
+void vertexHash::grow(const vertexRecord* vertices) {
+  slotArray old(slots.size() < 64 ? 128 : 2 * slots.size(), slot{-1, 0});
+  old.swap(slots);
+  const std::size_t mask = slots.size() - 1;
+  for (const slot& s : old) {
+    if (s.head < 0) continue;
+    std::size_t i = s.hash & mask;
+    while (slots[i].head >= 0) i = (i + 1) & mask;
+    slots[i] = s;
+  }
+}
+
+void vertexHash::insert(int index, const vertexRecord* vertices) {
+  next.push_back(-1);
+  const vector4& p = vertices[index].position;
+  if (!isFinite(p)) return;  // nothing is close to an infinite or undefined point
+  if (2 * (used + 1) > slots.size()) grow(vertices);
+  cellKey key = cellOf(p);
+  std::uint32_t hash = hashOf(key);
+  slot& s = slots[slotOf(key, hash, vertices)];
+  if (s.head < 0) {
+    s.hash = hash;
+    ++used;
+  }
+  next[index] = s.head;
+  s.head = index;
+}
+
+void vertexHash::catchUp(const vertexRecord* vertices, int count) {
+  if (count < entered()) {  // the array was cut back: start again
+    clear();
+  }
+  for (int i = entered(); i < count; ++i) insert(i, vertices);
+}
+
+int vertexHash::findInCell(const cellKey& key, const vector4& p, const vertexRecord* vertices) const {
+  const slot& s = slots[slotOf(key, hashOf(key), vertices)];
+  int found = -1;
+  for (int v = s.head; v >= 0; v = next[v])
+    if (closeEnough(p, vertices[v].position)) found = v;  // newest first: keep the oldest
+  return found;
+}
+
+int vertexHash::find(const vector4& p, const vertexRecord* vertices, int count) {
+  catchUp(vertices, count);
+  if (slots.empty() || !isFinite(p)) return -1;
+
+  const cellKey home = cellOf(p);
+  const int side[3] = {neighbourSide(p.x), neighbourSide(p.y), neighbourSide(p.z)};
+  int best = -1;
+  // The home cell and every combination of the neighbours across nearby walls.
+  for (int dx = 0; dx <= (side[0] != 0); ++dx) {
+    for (int dy = 0; dy <= (side[1] != 0); ++dy) {
+      for (int dz = 0; dz <= (side[2] != 0); ++dz) {
+        cellKey key{home.x + dx * side[0], home.y + dy * side[1], home.z + dz * side[2]};
+        int v = findInCell(key, p, vertices);
+        if (v >= 0 && (best < 0 || v < best)) best = v;
+      }
+    }
+  }
+  return best;
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "geometry/vector4.h"
+#include "geometry/vertexRecord.h"
+#include "shapes/hugePageAllocator.h"
+
+// Finds the vertex a new corner of a face-list mesh shares with an earlier face: the
+// first vertex, in index order, whose position lies closer than mergeDistance to the
+// corner. The answer is exactly that of a scan over all vertices, found in constant
+// time per corner.
+//
+// Vertices are bucketed by a grid of cells much larger than mergeDistance. A vertex
+// close to a point lies in the point's cell or, when the point is near a cell wall,
+// in the cell behind that wall, so at most eight cells are looked at and usually one.
+// Each cell keeps its vertices newest first; the oldest close one wins.
+//
+// The hash does not hold the vertices. It is told about them in index order (`catchUp`
+// enters every vertex not yet entered), and every call passes the current array.
+class vertexHash {
+ public:
+  static constexpr float mergeDistance = 1e-6f;
+
+  // Whether b lies closer than mergeDistance to a. The scan the hash answers for.
+  static bool closeEnough(const vector4& a, const vector4& b) { return (a - b).length() < mergeDistance; }
+
+  // Forgets every vertex and frees the tables.
+  void clear();
+
+  // Enters vertices [entered, count) of the array.
+  void catchUp(const vertexRecord* vertices, int count);
+
+  // Index of the first of the count vertices close to p, or -1.
+  int find(const vector4& p, const vertexRecord* vertices, int count);
+
+  int entered() const { return static_cast<int>(next.size()); }
+
+ private:
+  struct cellKey {
+    std::int64_t x, y, z;
+    bool operator==(const cellKey&) const = default;
+  };
+  struct slot {
+    std::int32_t head;  // newest vertex of the cell, -1 for an empty slot
+    std::uint32_t hash;
+  };
+
+  static bool isFinite(const vector4& p);
+  static cellKey cellOf(const vector4& p);
+  static std::uint32_t hashOf(const cellKey& key);
+
+  // The slot of the cell, or the empty slot where it would go.
+  std::size_t slotOf(const cellKey& key, std::uint32_t hash, const vertexRecord* vertices) const;
+  void insert(int index, const vertexRecord* vertices);
+  void grow(const vertexRecord* vertices);
+  // First close vertex of one cell, or -1.
+  int findInCell(const cellKey& key, const vector4& p, const vertexRecord* vertices) const;
+
+  using slotArray = std::vector<slot, hugePageAllocator<slot>>;
+  slotArray slots;       // open addressing, linear probing; size a power of two
+  std::size_t used = 0;  // occupied slots
+  // Per vertex: the next older vertex of its cell, or -1.
+  std::vector<std::int32_t, hugePageAllocator<std::int32_t>> next;
+};
