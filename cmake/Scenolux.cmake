@@ -3,7 +3,8 @@
 # Messages are cut to their buffers on purpose, so truncation is not a warning here.
 set(SCENOLUX_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  list(APPEND SCENOLUX_WARNINGS -Wno-format-truncation)
+  # GCC 12 reports false -Wrestrict overlaps inside std::string at -O2.
+  list(APPEND SCENOLUX_WARNINGS -Wno-format-truncation -Wno-restrict)
 endif()
 
 if(SCENOLUX_SANITIZE)
