@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the release configuration and runs the demo scene:
-# in a window when there is a display, otherwise rendered to picture files.
+# in a window when there is a display, otherwise drawn into pictures in build/demo/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -8,11 +8,8 @@ cmake --preset release >/dev/null
 cmake --build --preset release -j 2
 exe=build/release/src/app/scenolux
 scene=examples/demo.vsc
-if [[ -n "${DISPLAY:-}" ]] && xdpyinfo >/dev/null 2>&1 && "$exe" --help 2>/dev/null | grep -q -- '--render' && [[ -f $scene ]]; then
+if [[ -n "${DISPLAY:-}" ]] && xdpyinfo >/dev/null 2>&1; then
   exec "$exe" "$scene"
-elif "$exe" --help 2>/dev/null | grep -q -- '--render' && [[ -f $scene ]]; then
-  mkdir -p build/demo
-  exec "$exe" --render "$scene" --output build/demo
-else
-  exec "$exe"
 fi
+echo "No display: drawing the demo into pictures in build/demo/ (open them with any picture viewer)"
+exec "$exe" --render "$scene" --output build/demo

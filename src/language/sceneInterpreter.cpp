@@ -105,6 +105,8 @@ void animationLengthCommand(commandContext& c) {
 void framesPerSecondCommand(commandContext& c) {
   int count;
   if (!c.reader.readInt(count)) reportErrorHere(c.reader, "Missing frame rate following framesPerSecond command\n");
+  // Playback ticks every 1000 / rate milliseconds and a frame stands for position / rate seconds.
+  if (count <= 0) reportErrorHere(c.reader, "Frame rate must be at least 1 frame per second, not %d", count);
   if (c.theScene.application) c.theScene.application->setFramesPerSecond(count);
 }
 

@@ -38,7 +38,7 @@ class OpenGLWin : public AppWindow {
   // The window becomes the current target.
   void useWindow();
   // Clears colour, depth and stencil of the current target.
-  void clear();
+  void clear() override;
   // Shows the back buffer of the window.
   void flush() override;
   // Size of the current target: the client area, or the current pBuffer.

@@ -10,6 +10,8 @@
 // disabled. A click calls the click callback.
 class BitmapButton : public Window {
  public:
+  // The plain window creators stay available next to the control's own.
+  using Window::create;
   using ClickCallback = void (*)();
 
   BitmapButton();

@@ -10,6 +10,8 @@
 // reports the new position.
 class ScrollBar : public AppWindow {
  public:
+  // The plain window creators stay available next to the control's own.
+  using AppWindow::create;
   using PositionCallback = void (*)(int position);
 
   ScrollBar();

@@ -6,6 +6,8 @@
 // 2 right, 3 centred, 4 simple; anything else left. Frame: 1 black, 2 sunken, 3 etched.
 class Static : public AppWindow {
  public:
+  // The plain window creators stay available next to the control's own.
+  using AppWindow::create;
   Static();
   ~Static() override;
 

@@ -1,0 +1,91 @@
+#include "app/commandLine.h"
+
+#include <string_view>
+
+namespace {
+
+bool knownFormat(const std::string& format) {
+  return format == "bmp" || format == "jpg" || format == "png" || format == "tga";
+}
+
+}  // namespace
+
+const char* usageText() {
+  return "Usage: scenolux [FILE.vsc]\n"
+         "       scenolux --render FILE.vsc [--output DIR] [--format bmp|jpg|png|tga]\n"
+         "       scenolux --help | --version\n"
+         "\n"
+         "Without --render, Scenolux opens its window and, when a scene file is given, shows it\n"
+         "as if it had been chosen with File > Open VSC File.\n"
+         "\n"
+         "  --render FILE   draw the scene file without a window: every scene that \"draw\"\n"
+         "                  shows is written as a numbered picture (FILE-001.png, ...);\n"
+         "                  \"save\", \"savez\" and \"renderdepthmap\" work as usual. Exits with 0,\n"
+         "                  or 1 after an error in the scene file. Without an X display an\n"
+         "                  Xvfb server of its own is started.\n"
+         "  --output DIR    folder for the numbered pictures (made when missing; default: the\n"
+         "                  current directory)\n"
+         "  --format EXT    picture format of the numbered pictures (default png)\n"
+         "  --help          show this text\n"
+         "  --version       show the version\n";
+}
+
+commandLine parseCommandLine(int argc, const char* const* argv) {
+  commandLine line;
+  bool render = false, output = false, format = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view word = argv[i];
+    auto value = [&](std::string& into) {
+      if (i + 1 >= argc) {
+        line.error = std::string(word) + " needs a value";
+        return false;
+      }
+      into = argv[++i];
+      return true;
+    };
+    if (word == "--help" || word == "-h") {
+      line.what = commandLine::action::help;
+      return line;
+    }
+    if (word == "--version") {
+      line.what = commandLine::action::version;
+      return line;
+    }
+    if (word == "--render") {
+      if (render || !line.sceneFile.empty()) {
+        line.error = "only one scene file can be given";
+        return line;
+      }
+      if (!value(line.sceneFile)) return line;
+      render = true;
+    } else if (word == "--output") {
+      if (!value(line.outputFolder)) return line;
+      output = true;
+    } else if (word == "--format") {
+      if (!value(line.format)) return line;
+      for (char& c : line.format)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      if (line.format == "jpeg") line.format = "jpg";
+      if (!knownFormat(line.format)) {
+        line.error = "unknown picture format '" + line.format + "' (bmp, jpg, png or tga)";
+        return line;
+      }
+      format = true;
+    } else if (word.size() > 1 && word[0] == '-') {
+      line.error = "unknown option '" + std::string(word) + "'";
+      return line;
+    } else {
+      if (!line.sceneFile.empty()) {
+        line.error = "only one scene file can be given";
+        return line;
+      }
+      line.sceneFile = word;
+    }
+  }
+  if ((output || format) && !render) {
+    line.error = std::string(output ? "--output" : "--format") + " only goes with --render";
+    return line;
+  }
+  if (render) line.what = commandLine::action::render;
+  return line;
+}

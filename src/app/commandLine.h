@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+// What the command line asks for. The program takes no other configuration.
+//
+//   scenolux [FILE.vsc]                                    the window, FILE opened at start
+//   scenolux --render FILE.vsc [--output DIR] [--format EXT]  batch drawing into pictures
+//   scenolux --help | --version
+struct commandLine {
+  enum class action { window, render, help, version };
+  action what = action::window;
+  std::string sceneFile;       // empty: no file at start
+  std::string outputFolder;    // --output; empty: the current directory
+  std::string format = "png";  // --format: bmp, jpg, png or tga
+  std::string error;           // set when the line is not understood
+};
+
+commandLine parseCommandLine(int argc, const char* const* argv);
+
+// The text --help prints.
+const char* usageText();

@@ -1,0 +1,48 @@
+#include "app/renderBatch.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "app/Application.h"
+#include "language/Diagnostics.h"
+
+int renderBatch(const std::string& sceneFile, const std::string& outputFolder, const std::string& format) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  fs::path output = outputFolder.empty() ? fs::current_path(error) : fs::absolute(outputFolder, error);
+  if (error) fatalError("Couldn't find the output folder '%s'", outputFolder.c_str());
+  fs::create_directories(output, error);
+  if (error || !fs::is_directory(output, error))
+    fatalError("Couldn't make the output folder '%s'", output.string().c_str());
+
+  fs::path scenePath = fs::absolute(sceneFile, error);
+  if (error) scenePath = sceneFile;
+  std::string stem = scenePath.stem().string();
+  if (stem.empty()) stem = "scene";
+
+  auto application = std::make_unique<Application>();
+  application->createHidden();
+  // Like the Open dialog, the scene file's folder becomes the current directory.
+  if (scenePath.has_parent_path()) fs::current_path(scenePath.parent_path(), error);
+  scene& drawn = application->theScene;
+  drawn.openFile(scenePath.string().c_str());
+  int scenes = 0, pictures = 0;
+  while (drawn.depth >= 0) {  // paused after a "draw"
+    char name[64];
+    std::snprintf(name, sizeof name, "-%03d.%s", ++scenes, format.c_str());
+    fs::path picture = output / (stem + name);
+    fs::remove(picture, error);  // so that only this run's picture counts
+    application->drawingArea.saveImage(picture.string().c_str());
+    if (fs::exists(picture, error)) {
+      std::printf("Wrote %s\n", picture.string().c_str());
+      ++pictures;
+    } else {
+      std::printf("Nothing written for scene %d: its picture is %d x %d pixels\n", scenes,
+                  application->drawingArea.width(), application->drawingArea.height());
+    }
+    drawn.nextScene();
+  }
+  std::printf("%d picture%s written\n", pictures, pictures == 1 ? "" : "s");
+  return 0;
+}

@@ -1,0 +1,71 @@
+#include "app/commandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using action = commandLine::action;
+
+commandLine parse(std::vector<const char*> words) {
+  words.insert(words.begin(), "scenolux");
+  return parseCommandLine(static_cast<int>(words.size()), words.data());
+}
+
+struct lineCase {
+  std::vector<const char*> words;
+  action what;
+  const char* sceneFile;
+  const char* outputFolder;
+  const char* format;
+};
+
+TEST(CommandLine, UnderstoodLines) {
+  const lineCase cases[] = {
+      {{}, action::window, "", "", "png"},
+      {{"scenes/demo.vsc"}, action::window, "scenes/demo.vsc", "", "png"},
+      {{"--render", "demo.vsc"}, action::render, "demo.vsc", "", "png"},
+      {{"--render", "demo.vsc", "--output", "out"}, action::render, "demo.vsc", "out", "png"},
+      {{"--output", "out", "--render", "demo.vsc", "--format", "BMP"}, action::render, "demo.vsc", "out", "bmp"},
+      {{"--render", "demo.vsc", "--format", "jpeg"}, action::render, "demo.vsc", "", "jpg"},
+      {{"--render", "-odd name.vsc"}, action::render, "-odd name.vsc", "", "png"},
+      {{"--help"}, action::help, "", "", "png"},
+      {{"demo.vsc", "-h"}, action::help, "demo.vsc", "", "png"},
+      {{"--version"}, action::version, "", "", "png"},
+  };
+  for (const lineCase& c : cases) {
+    commandLine line = parse(c.words);
+    std::string shown;
+    for (const char* w : c.words) shown += std::string(w) + " ";
+    EXPECT_EQ(line.error, "") << shown;
+    EXPECT_EQ(line.what, c.what) << shown;
+    EXPECT_EQ(line.sceneFile, c.sceneFile) << shown;
+    EXPECT_EQ(line.outputFolder, c.outputFolder) << shown;
+    EXPECT_EQ(line.format, c.format) << shown;
+  }
+}
+
+TEST(CommandLine, MistakesAreNamed) {
+  const std::pair<std::vector<const char*>, const char*> cases[] = {
+      {{"--render"}, "--render needs a value"},
+      {{"--render", "a.vsc", "--output"}, "--output needs a value"},
+      {{"a.vsc", "b.vsc"}, "only one scene file can be given"},
+      {{"--render", "a.vsc", "b.vsc"}, "only one scene file can be given"},
+      {{"a.vsc", "--render", "b.vsc"}, "only one scene file can be given"},
+      {{"--output", "out"}, "--output only goes with --render"},
+      {{"a.vsc", "--format", "png"}, "--format only goes with --render"},
+      {{"--render", "a.vsc", "--format", "gif"}, "unknown picture format 'gif' (bmp, jpg, png or tga)"},
+      {{"--fullscreen"}, "unknown option '--fullscreen'"},
+  };
+  for (const auto& [words, message] : cases) EXPECT_EQ(parse(words).error, message) << message;
+}
+
+TEST(CommandLine, UsageNamesEveryOption) {
+  std::string usage = usageText();
+  for (const char* option : {"--render", "--output", "--format", "--help", "--version"})
+    EXPECT_NE(usage.find(option), std::string::npos) << option;
+}
+
+}  // namespace

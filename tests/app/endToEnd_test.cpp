@@ -1,0 +1,222 @@
+// The real program on an X server of the test's own, driven with synthetic input from
+// xdotool as a user would: keys, clicks on the controls and the menu, the real save
+// dialog and the real error box.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "imagefile/image.h"
+#include "platform/PrivateDisplay.h"
+#include "programRun.h"
+#include "support/TestSupport.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+const char* mainTitle = "^Object Oriented Rendering with OpenGL$";
+
+struct geometry {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+class EndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string reason;
+    ASSERT_TRUE(server.start(reason)) << reason;
+    folder = fs::canonical(dir.path());
+  }
+
+  void TearDown() override {
+    program.reset();
+    server.stop();
+  }
+
+  // Starts scenolux with the arguments, in `where`.
+  void start(const std::vector<std::string>& arguments, const fs::path& where) {
+    std::vector<std::string> argv{apptest::programPath()};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    program =
+        std::make_unique<apptest::childProcess>(argv, where.string(), server.name(), (folder / "log.txt").string());
+  }
+
+  // Runs xdotool with the arguments and gives what it printed.
+  std::string xdotool(const std::vector<std::string>& arguments, std::chrono::milliseconds timeout = 30s) {
+    std::vector<std::string> argv{"xdotool"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::string printed;
+    int status = apptest::runCommand(argv, server.name(), &printed, timeout);
+    EXPECT_EQ(status, 0) << "xdotool";
+    return printed;
+  }
+
+  // Waits until a window whose name matches the pattern is shown and gives its id.
+  std::string waitForWindow(const std::string& pattern) {
+    std::string found = xdotool({"search", "--sync", "--onlyvisible", "--name", pattern});
+    std::istringstream ids(found);
+    std::string id;
+    ids >> id;
+    return id;
+  }
+
+  geometry geometryOf(const std::string& window) {
+    std::map<std::string, int> values;
+    std::istringstream lines(xdotool({"getwindowgeometry", "--shell", window}));
+    std::string line;
+    while (std::getline(lines, line)) {
+      auto equals = line.find('=');
+      if (equals != std::string::npos) values[line.substr(0, equals)] = std::atoi(line.c_str() + equals + 1);
+    }
+    return {values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]};
+  }
+
+  // The windows shown directly on the root window (top-level windows and open menus).
+  std::vector<std::string> topWindows() {
+    std::string printed;
+    apptest::runCommand({"xdotool", "search", "--onlyvisible", "--maxdepth", "1", ""}, server.name(), &printed);
+    std::vector<std::string> ids;
+    std::istringstream in(printed);
+    for (std::string id; in >> id;)
+      if (id.find_first_not_of("0123456789") == std::string::npos) ids.push_back(id);
+    return ids;
+  }
+
+  void click(int x, int y) { xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"}); }
+  void key(const std::string& keys) { xdotool({"key", "--clearmodifiers", keys}); }
+  // Gives a window the keyboard, as the desktop's window manager does with a new dialog.
+  void focus(const std::string& window) { xdotool({"windowfocus", "--sync", window}); }
+
+  std::string log() { return program->log(); }
+  int draws() { return apptest::countOf(log(), "Draw took "); }
+
+  // Clicks a point of the main window's client area (below its menu bar).
+  void clickClient(const geometry& main, int x, int y) { click(main.x + x, main.y + menuBar + y); }
+
+  // Chooses File > Exit with the mouse: the title, then the last item of the menu that opens.
+  void chooseExit(const geometry& main) {
+    std::size_t before = topWindows().size();
+    click(main.x + 15, main.y + menuBar / 2);
+    std::string menu;
+    ASSERT_TRUE(apptest::waitFor(
+        [&] {
+          auto now = topWindows();
+          if (now.size() <= before) return false;
+          menu = now.back();
+          return true;
+        },
+        10s))
+        << "the File menu did not open";
+    geometry popup = geometryOf(menu);
+    click(popup.x + popup.width / 3, popup.y + popup.height - 4 - 13);
+  }
+
+  static constexpr int menuBar = 26;
+
+  platform::PrivateDisplay server;
+  testsupport::TempDir dir;
+  fs::path folder;
+  std::unique_ptr<apptest::childProcess> program;
+};
+
+TEST_F(EndToEnd, OpenNextSceneTimeBarPlayPauseAndSaveThroughTheDialog) {
+  dir.write("scenes/two.vsc",
+            "resolution 400\n"
+            "sphere first resolution 16 color 1 0.2 0.1 end\ndraw first\n"
+            "sphere second resolution 16 color 0.1 0.3 1 end\nsave second second.bmp\ndraw second\n");
+  fs::create_directories(folder / "run");
+  start({"../scenes/two.vsc"}, folder / "run");
+  geometry main = geometryOf(waitForWindow(mainTitle));
+  ASSERT_TRUE(apptest::waitFor([&] { return draws() >= 1; }, 30s)) << log();
+  // A 400 x 400 picture: the client area is 400 x 420 under the menu bar.
+  EXPECT_EQ(main.width, 400);
+  EXPECT_EQ(main.height, menuBar + 420);
+
+  // Space: the next scene, whose "save" writes next to the scene file.
+  clickClient(main, 90, 410);  // on the time label, for the keyboard
+  key("space");
+  ASSERT_TRUE(apptest::waitFor([&] { return fs::exists(folder / "scenes/second.bmp"); }, 30s)) << log();
+
+  // A click in the time bar right of the thumb moves it a page on and draws that time.
+  int before = draws();
+  clickClient(main, 385 - 16, 410);
+  ASSERT_TRUE(apptest::waitFor([&] { return draws() > before; }, 30s)) << log();
+
+  // Play runs frame after frame; Pause stops it before the end.
+  before = draws();
+  clickClient(main, 10, 410);
+  ASSERT_TRUE(apptest::waitFor([&] { return draws() >= before + 5; }, 30s)) << log();
+  clickClient(main, 30, 410);
+  int settled = -1;
+  ASSERT_TRUE(apptest::waitFor(
+      [&] {
+        int now = draws();
+        bool same = now == settled;
+        settled = now;
+        return same;
+      },
+      10s));
+  std::this_thread::sleep_for(300ms);  // ten ticks' time: nothing more may be drawn
+  EXPECT_EQ(draws(), settled);
+  EXPECT_LT(settled - before, 81) << "playback reached the end instead of pausing";
+
+  // Ctrl+S: the save dialog opens in the scene's folder; "pic" with the BMP filter.
+  key("ctrl+s");
+  std::string dialog = waitForWindow("^Save As$");
+  focus(dialog);
+  xdotool({"type", "--delay", "40", "pic"});
+  fs::path saved = folder / "scenes/pic.bmp";
+  auto written = [&] { return fs::exists(saved) && fs::file_size(saved) >= 54 + 396 * 396 * 3; };
+  // A Return that comes right after the typing only ends the name's completion; the
+  // dialog takes the next one.
+  for (int press = 0; press < 8 && !written(); ++press) {
+    key("Return");
+    apptest::waitFor(written, 1500ms);
+  }
+  ASSERT_TRUE(written()) << log();
+  image picture;
+  ASSERT_EQ(picture.readBMP(saved.c_str()), 1);
+  EXPECT_EQ(picture.width, 396);  // the drawing area inside its border
+  EXPECT_EQ(picture.height, 396);
+  std::uint32_t centre = picture.getPixel(198, 198);
+  EXPECT_GT(centre & 0xFF, (centre >> 16) & 0xFF) << "the blue sphere of the second scene";
+  EXPECT_EQ(picture.getPixel(2, 2) & 0xFFFFFF, 0u);
+
+  chooseExit(main);
+  EXPECT_EQ(program->wait(30s), 0) << log();
+  std::string console = log();
+  EXPECT_EQ(console.rfind("Scenolux Object Oriented Rendering System\n", 0), 0u) << console;
+  EXPECT_NE(console.find("OpenGL Version "), std::string::npos);
+  EXPECT_EQ(console.find("Error"), std::string::npos) << console;
+}
+
+TEST_F(EndToEnd, FileExitEndsWithStatus0) {
+  start({}, folder);
+  geometry main = geometryOf(waitForWindow(mainTitle));
+  EXPECT_EQ(main.width, 400);
+  EXPECT_EQ(main.height, menuBar + 220);
+  chooseExit(main);
+  EXPECT_EQ(program->wait(30s), 0) << log();
+  EXPECT_EQ(draws(), 0) << "no scene file is opened at start";
+}
+
+TEST_F(EndToEnd, AnErrorShowsABoxAndEndsWithStatus1) {
+  dir.write("bad.vsc", "sphere ball end\nfrobnicate 1 2\ndraw ball\n");
+  start({"bad.vsc"}, folder);
+  std::string box = waitForWindow("^Error$");
+  EXPECT_TRUE(program->running()) << "the program waits for the box to be closed";
+  EXPECT_NE(log().find("Error:\tUnknown command: frobnicate"), std::string::npos) << log();
+  focus(box);
+  key("Escape");
+  EXPECT_EQ(program->wait(30s), 1) << log();
+}
+
+}  // namespace

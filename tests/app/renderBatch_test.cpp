@@ -1,0 +1,225 @@
+// The real program in batch mode (scenolux --render), run as a child process.
+//
+// The reference picture tests/app/data/demo-001.png is the first scene of
+// examples/demo.vsc. To make it again on purpose, run this suite with
+// SCENOLUX_UPDATE_REFERENCES=1 and look at the picture before committing it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "imagefile/image.h"
+#include "programRun.h"
+#include "support/TestSupport.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string display() {
+  const char* name = std::getenv("DISPLAY");
+  return name ? name : "";
+}
+
+struct batchRun {
+  int status;
+  std::string log;
+};
+
+// Runs scenolux with the arguments in `folder`.
+batchRun runProgram(const std::vector<std::string>& arguments, const std::string& folder,
+                    const std::string& displayName = display()) {
+  testsupport::TempDir logs;
+  std::vector<std::string> argv{apptest::programPath()};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  apptest::childProcess child(argv, folder, displayName, logs.file("log.txt"));
+  int status = child.wait(120s);
+  return {status, child.log()};
+}
+
+std::vector<std::string> pictures(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<std::string> exampleScenes() {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(fs::path(SCENOLUX_SOURCE_DIR) / "examples"))
+    if (entry.path().extension() == ".vsc") names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class ExampleScenes : public ::testing::TestWithParam<std::string> {};
+
+// Every example scene draws from start to end without an error, one picture per "draw".
+TEST_P(ExampleScenes, RenderInBatchMode) {
+  testsupport::TempDir out;
+  fs::path scene = fs::path(SCENOLUX_SOURCE_DIR) / "examples" / GetParam();
+  std::string text = testsupport::readFile(scene.string());
+  int draws = 0;
+  for (std::size_t at = 0; (at = text.find("\ndraw ", at)) != std::string::npos; ++at) ++draws;
+  ASSERT_GT(draws, 0) << "an example shows at least one scene";
+
+  batchRun run = runProgram({"--render", scene.string(), "--output", out.path()}, out.path());
+  EXPECT_EQ(run.status, 0) << run.log;
+  EXPECT_EQ(run.log.find("Error"), std::string::npos) << run.log;
+  EXPECT_EQ(apptest::countOf(run.log, "Draw took "), draws) << run.log;
+  std::vector<std::string> written = pictures(out.path());
+  ASSERT_EQ(static_cast<int>(written.size()), draws) << run.log;
+  std::string stem = scene.stem().string();
+  for (int i = 1; i <= draws; ++i) {
+    char name[64];
+    std::snprintf(name, sizeof name, "%s-%03d.png", stem.c_str(), i);
+    EXPECT_TRUE(std::find(written.begin(), written.end(), name) != written.end()) << name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, ExampleScenes, ::testing::ValuesIn(exampleScenes()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           std::string name = fs::path(info.param).stem().string();
+                           std::replace_if(
+                               name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
+                           return name;
+                         });
+
+// Every channel within 8 of the reference, except for at most 0.5% of the pixels.
+int differingPixels(const image& picture, const image& reference) {
+  int off = 0;
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x) {
+      std::uint32_t a = picture.getPixel(x, y), b = reference.getPixel(x, y);
+      for (int shift : {0, 8, 16}) {
+        int difference = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+        if (difference > 8 || difference < -8) {
+          ++off;
+          break;
+        }
+      }
+    }
+  return off;
+}
+
+TEST(BatchMode, TheDemoLooksLikeItsReference) {
+  testsupport::TempDir out;
+  fs::path scene = fs::path(SCENOLUX_SOURCE_DIR) / "examples" / "demo.vsc";
+  batchRun run = runProgram({"--render", scene.string(), "--output", out.path()}, out.path());
+  ASSERT_EQ(run.status, 0) << run.log;
+  image picture;
+  ASSERT_EQ(picture.read(out.file("demo-001.png").c_str()), 1);
+  EXPECT_EQ(picture.width, 400);
+  EXPECT_EQ(picture.height, 400);
+  std::string reference = std::string(SCENOLUX_TEST_DATA) + "/demo-001.png";
+  if (std::getenv("SCENOLUX_UPDATE_REFERENCES")) {
+    fs::create_directories(SCENOLUX_TEST_DATA);
+    fs::copy_file(out.file("demo-001.png"), reference, fs::copy_options::overwrite_existing);
+    return;
+  }
+  image expected;
+  ASSERT_TRUE(fs::exists(reference));
+  expected.readPNG(reference.c_str());
+  ASSERT_EQ(expected.width, picture.width);
+  ASSERT_EQ(expected.height, picture.height);
+  EXPECT_LE(differingPixels(picture, expected), picture.width * picture.height / 200);
+
+  // The comparison notices a different scene: the second one.
+  image other;
+  ASSERT_EQ(other.read(out.file("demo-002.png").c_str()), 1);
+  EXPECT_GT(differingPixels(other, expected), picture.width * picture.height / 200);
+}
+
+TEST(BatchMode, RelativeNamesFollowTheSceneFileAndPicturesTheOutputFolder) {
+  testsupport::TempDir dir;
+  dir.write("scenes/parts/ball.inc", "sphere ball resolution 16 color 0.2 0.9 0.3 end\n");
+  dir.write("scenes/shots.vsc",
+            "resolution 64\ninclude parts/ball.inc\n"
+            "save ball saved.tga\nsavez ball depth.bmp\ndraw ball\n"
+            "resolution 32\nrenderdepthmap ball 1 64 64\ndraw ball\n");
+  fs::create_directories(dir.file("run"));
+  batchRun run = runProgram({"--render", "../scenes/shots.vsc", "--output", "out", "--format", "bmp"}, dir.file("run"));
+  ASSERT_EQ(run.status, 0) << run.log;
+  EXPECT_EQ(pictures(dir.file("run/out")), (std::vector<std::string>{"shots-001.bmp", "shots-002.bmp"}));
+  EXPECT_TRUE(fs::exists(dir.file("scenes/saved.tga")));
+  EXPECT_TRUE(fs::exists(dir.file("scenes/depth.bmp")));
+  image first, second;
+  ASSERT_EQ(first.readBMP(dir.file("run/out/shots-001.bmp").c_str()), 1);
+  ASSERT_EQ(second.readBMP(dir.file("run/out/shots-002.bmp").c_str()), 1);
+  EXPECT_EQ(first.width, 64);
+  EXPECT_EQ(second.width, 32);  // every draw takes the size of its own picture
+  EXPECT_NE(first.getPixel(32, 32) & 0xFFFFFF, 0u);
+  EXPECT_NE(run.log.find("Wrote "), std::string::npos);
+  EXPECT_NE(run.log.find("2 pictures written"), std::string::npos);
+}
+
+TEST(BatchMode, WithoutOutputFolderThePicturesGoToTheCurrentDirectory) {
+  testsupport::TempDir dir;
+  dir.write("scenes/one.vsc", "resolution 16\nsphere ball end\ndraw ball\n");
+  fs::create_directories(dir.file("here"));
+  batchRun run = runProgram({"--render", dir.file("scenes/one.vsc")}, dir.file("here"));
+  ASSERT_EQ(run.status, 0) << run.log;
+  EXPECT_EQ(pictures(dir.file("here")), (std::vector<std::string>{"one-001.png"}));
+}
+
+TEST(BatchMode, AnEmptyPictureIsSaidAndNotCounted) {
+  testsupport::TempDir dir;
+  dir.write("empty.vsc", "resolution 0\nsphere ball end\ndraw ball\nresolution 8\ndraw ball\n");
+  batchRun run = runProgram({"--render", dir.file("empty.vsc"), "--output", dir.file("out")}, dir.path());
+  EXPECT_EQ(run.status, 0) << run.log;
+  EXPECT_NE(run.log.find("Nothing written for scene 1: its picture is 0 x 0 pixels\n"), std::string::npos) << run.log;
+  EXPECT_NE(run.log.find("1 picture written\n"), std::string::npos) << run.log;
+  EXPECT_EQ(pictures(dir.file("out")), (std::vector<std::string>{"empty-002.png"}));
+}
+
+TEST(BatchMode, AnErrorIsReportedOnTheConsoleAndEndsWithStatus1) {
+  testsupport::TempDir dir;
+  dir.write("bad.vsc", "resolution 16\nsphere ball end\ndraw ball\nfrobnicate 1 2\ndraw ball\n");
+  batchRun run = runProgram({"--render", dir.file("bad.vsc"), "--output", dir.file("out")}, dir.path());
+  EXPECT_EQ(run.status, 1) << run.log;
+  EXPECT_NE(run.log.find("Error:\tUnknown command: frobnicate\n    File: \t" + dir.file("bad.vsc") +
+                         "\n    Line: \t3\n    frobnicate 1 2\n    ^\n"),
+            std::string::npos)
+      << run.log;
+  EXPECT_EQ(pictures(dir.file("out")), (std::vector<std::string>{"bad-001.png"}));  // the scene before the error
+
+  batchRun missing = runProgram({"--render", dir.file("none.vsc")}, dir.path());
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.log.find("Couldn't open file '" + dir.file("none.vsc") + "'"), std::string::npos) << missing.log;
+}
+
+TEST(BatchMode, WithoutADisplayItDrawsOnAServerOfItsOwn) {
+  testsupport::TempDir dir;
+  dir.write("one.vsc", "resolution 24\nsphere ball end\ndraw ball\n");
+  batchRun run = runProgram({"--render", dir.file("one.vsc")}, dir.path(), "");
+  ASSERT_EQ(run.status, 0) << run.log;
+  EXPECT_NE(run.log.find("No X display: drawing on a private Xvfb at :"), std::string::npos) << run.log;
+  EXPECT_TRUE(fs::exists(dir.file("one-001.png")));
+}
+
+TEST(CommandLine, HelpVersionAndMistakes) {
+  testsupport::TempDir dir;
+  batchRun help = runProgram({"--help"}, dir.path(), "");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.log.rfind("Usage: scenolux", 0), 0u) << help.log;
+  batchRun version = runProgram({"--version"}, dir.path(), "");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.log, std::string("scenolux ") + SCENOLUX_VERSION + "\n");
+  batchRun wrong = runProgram({"--frobnicate"}, dir.path(), "");
+  EXPECT_EQ(wrong.status, 2);
+  EXPECT_EQ(wrong.log.rfind("scenolux: unknown option '--frobnicate'\n", 0), 0u) << wrong.log;
+}
+
+TEST(CommandLine, TheWindowWithoutADisplayExplainsItself) {
+  testsupport::TempDir dir;
+  batchRun run = runProgram({}, dir.path(), "");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.log.rfind("Scenolux Object Oriented Rendering System\n", 0), 0u) << run.log;
+  EXPECT_NE(run.log.find("the window needs an X display"), std::string::npos) << run.log;
+}
+
+}  // namespace
