@@ -9,11 +9,6 @@ using namespace platform;
 
 namespace {
 
-constexpr int buttonWidth = 76;
-constexpr int buttonHeight = 26;
-constexpr int buttonLeft = AboutBox::boxWidth - buttonWidth - 14;
-constexpr int buttonTop = AboutBox::boxHeight - buttonHeight - 12;
-
 bool isInput(unsigned message) {
   return (message >= WM_KEYDOWN && message <= WM_SYSKEYUP) || (message >= WM_MOUSEMOVE && message <= WM_MOUSEWHEEL);
 }

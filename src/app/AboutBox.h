@@ -13,6 +13,11 @@ class AboutBox : public EventListener {
  public:
   static constexpr int boxWidth = 440;
   static constexpr int boxHeight = 124;
+  // The OK button, in the box's client coordinates.
+  static constexpr int buttonWidth = 76;
+  static constexpr int buttonHeight = 26;
+  static constexpr int buttonLeft = boxWidth - buttonWidth - 14;
+  static constexpr int buttonTop = boxHeight - buttonHeight - 12;
 
   AboutBox();
   ~AboutBox() override;

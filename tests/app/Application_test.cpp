@@ -387,7 +387,7 @@ TEST_F(ApplicationTest, SaveImageAddsTheFilterExtensionAndWritesInTheChosenFolde
 }
 
 // Ticks of the main window keep coming while the box is open: the first posts Space
-// for the main window (which the box keeps from it), the third closes the box.
+// for the main window (which the box keeps from it), the third clicks OK.
 struct aboutBoxCloser {
   AboutBox* box;
   Application* application;
@@ -397,9 +397,17 @@ struct aboutBoxCloser {
     if (++ticks == 1) {
       title = getWindowText(box->windowHandle());
       postMessage(application->mainWindow.windowHandle(), WM_KEYDOWN, VK_SPACE, 0);
+    } else if (ticks == 2) {
+      // Pressed on OK but let go outside it: the box stays.
+      click(AboutBox::buttonLeft + 5, AboutBox::buttonTop + 5, 10, 10);
     } else if (ticks == 3) {
-      box->close();
+      int x = AboutBox::buttonLeft + AboutBox::buttonWidth / 2, y = AboutBox::buttonTop + AboutBox::buttonHeight / 2;
+      click(x, y, x, y);
     }
+  }
+  void click(int x, int y, int upX, int upY) {
+    postMessage(box->windowHandle(), WM_LBUTTONDOWN, MK_LBUTTON, makeLParam(x, y));
+    postMessage(box->windowHandle(), WM_LBUTTONUP, 0, makeLParam(upX, upY));
   }
 };
 
