@@ -63,6 +63,7 @@ void Application::create() {
   drawingArea.setLeftDownCallback(this, &Application::leftDown);
   drawingArea.setLeftDragCallback(this, &Application::mouseDrag);
   drawingArea.setRightDownCallback(this, &Application::pickAt);
+  drawingArea.setMouseWheelCallback(this, &Application::mouseWheel);
   drawingArea.setPaintCallback(this, &Application::drawingAreaPainted);
 
   mainWindow.createMenuBar();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "language/scene.h"
@@ -74,6 +75,8 @@ class Application : public EventListener {
   // lead here.
   void mouseDrag(int x, int y);
   void pickAt(int x, int y);
+  // The mouse wheel over the drawing area: +120 per notch away from the user.
+  void mouseWheel(int delta);
 
   // Callbacks of the main window and the drawing area.
   void layout(int width, int height);
@@ -101,6 +104,7 @@ class Application : public EventListener {
   float animationLength = 1;  // seconds
   int framesPerSecond = 30;
   shape* pickedShape = nullptr;
+  std::uint32_t pickedShapeName = 0;  // its selection name, to tell whether it still lives
   int lastMouseX = 0;
   int lastMouseY = 0;
   bool controlDown = false;

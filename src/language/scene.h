@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "geometry/LinkedList.h"
 #include "geometry/matrix.h"
 #include "geometry/vector4.h"
 #include "language/lightRecord.h"
@@ -49,6 +50,22 @@ class scene {
   // "savez": writes the depth buffer of the last off-screen drawing as a grey BMP
   // (the OpenGL window's saveDepthImage).
   void saveDepthImage(const char* fileName);
+
+  // Mouse camera control: a step of dx, dy drawing-area widths (dy > 0 is downward).
+  // orbitCamera turns the camera about the interest point at its distance, slideCamera
+  // moves camera and interest point across the view, dollyCamera moves the camera along
+  // the line to the interest point (dy unused), moveShape moves a shape's translation
+  // parallel to the z = 0 plane and leaves the camera.
+  void orbitCamera(float dx, float dy);
+  void slideCamera(float dx, float dy);
+  void dollyCamera(float dx, float dy);
+  void moveShape(shape* moved, float dx, float dy);
+
+  // The shapes under the drawing-area pixel (x, y) (y downward): the current shape drawn
+  // once more in selection mode through a one-pixel pick region. One list per hit, in
+  // the order OpenGL recorded them, each holding the innermost shape first and the drawn
+  // shape last. Empty without a window or a shape, or while resizing.
+  LinkedList<LinkedList<shape*>> pick(int x, int y);
 
   tokenReader readers[maxReaders];
   int depth = -1;  // reader in use; -1 when no file is being read

@@ -109,6 +109,7 @@ bool AppWindow::onMiddleDoubleClick(int x, int y, int) {
 
 bool AppWindow::onMiddleDrag(int x, int y, int) { return call(MiddleDragPlain, MiddleDragMember, x, y); }
 bool AppWindow::onMouseMove(int x, int y, int) { return call(MouseMovePlain, MouseMoveMember, x, y); }
+bool AppWindow::onMouseWheel(int delta, int, int, int) { return call(MouseWheelPlain, MouseWheelMember, delta); }
 
 bool AppWindow::onPaint(int l, int t, int r, int b) { return call(PaintPlain, PaintMember, l, t, r, b); }
 bool AppWindow::onSetFocus(WindowHandle) { return call(SetFocusPlain, SetFocusMember, this); }

@@ -43,6 +43,7 @@ class AppWindow : public Window {
   bool onMiddleDoubleClick(int x, int y, int keyFlags) override;
   bool onMiddleDrag(int x, int y, int keyFlags) override;
   bool onMouseMove(int x, int y, int keyFlags) override;
+  bool onMouseWheel(int delta, int x, int y, int keyFlags) override;
   bool onPaint(int left, int top, int right, int bottom) override;
   bool onSetFocus(platform::WindowHandle losing) override;
   bool onKillFocus(platform::WindowHandle gaining) override;
@@ -78,6 +79,8 @@ class AppWindow : public Window {
   APPWINDOW_CALLBACK(KillFocus, WindowCallback, AppWindow*)
   APPWINDOW_CALLBACK(Command, IntCallback, int)
   APPWINDOW_CALLBACK(Timer, IntCallback, int)
+  // The wheel's turn: +120 per notch away from the user, -120 toward.
+  APPWINDOW_CALLBACK(MouseWheel, IntCallback, int)
 #undef APPWINDOW_CALLBACK
 
   // Menus addressed by the titles of sub-menus and the texts of items.
@@ -128,7 +131,7 @@ class AppWindow : public Window {
       LeftUpMember, LeftDoubleClickMember, LeftDragMember, RightDownMember, RightUpMember, RightDoubleClickMember,
       RightDragMember, MiddleUpMember, MiddleDoubleClickMember, MiddleDragMember, MouseMoveMember;
   std::function<void(int, int, int, int)> PaintMember;
-  std::function<void(int)> CommandMember, TimerMember;
+  std::function<void(int)> CommandMember, TimerMember, MouseWheelMember;
   WindowCallback ClosePlain = nullptr, SetFocusPlain = nullptr, KillFocusPlain = nullptr;
   PairCallback SizePlain = nullptr, MovePlain = nullptr, CharPlain = nullptr, KeyDownPlain = nullptr,
                KeyUpPlain = nullptr, LeftDownPlain = nullptr, LeftUpPlain = nullptr, LeftDoubleClickPlain = nullptr,
@@ -136,7 +139,7 @@ class AppWindow : public Window {
                RightDoubleClickPlain = nullptr, RightDragPlain = nullptr, MiddleUpPlain = nullptr,
                MiddleDoubleClickPlain = nullptr, MiddleDragPlain = nullptr, MouseMovePlain = nullptr;
   RectCallback PaintPlain = nullptr;
-  IntCallback CommandPlain = nullptr, TimerPlain = nullptr;
+  IntCallback CommandPlain = nullptr, TimerPlain = nullptr, MouseWheelPlain = nullptr;
   // There is no callback for the middle button going down; its event still captures the mouse.
   std::function<void(int, int)> MiddleDownMember;
   PairCallback MiddleDownPlain = nullptr;

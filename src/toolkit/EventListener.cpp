@@ -60,6 +60,9 @@ LResult EventListener::handleEvent(WindowHandle, unsigned message, WParam wParam
       middleButtonDown = false;
       return onMiddleUp(x, y, static_cast<int>(wParam));
     case WM_MBUTTONDBLCLK: return onMiddleDoubleClick(x, y, static_cast<int>(wParam));
+    case WM_MOUSEWHEEL:
+      return onMouseWheel(signedHiWord(static_cast<std::uintptr_t>(wParam)), signedLoWord(word), signedHiWord(word),
+                          loWord(static_cast<std::uintptr_t>(wParam)));
     default: return 0;
   }
 }
@@ -91,6 +94,7 @@ bool EventListener::onMiddleUp(int, int, int) { return false; }
 bool EventListener::onMiddleDoubleClick(int, int, int) { return false; }
 bool EventListener::onMiddleDrag(int, int, int) { return false; }
 bool EventListener::onMouseMove(int, int, int) { return false; }
+bool EventListener::onMouseWheel(int, int, int, int) { return false; }
 bool EventListener::onMouseActivate(WParam, int) { return false; }
 bool EventListener::onPaint(int, int, int, int) { return false; }
 bool EventListener::onSetFocus(WindowHandle) { return false; }

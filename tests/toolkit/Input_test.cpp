@@ -181,4 +181,22 @@ TEST_F(Input, KeysArriveWithVirtualKeyCodesAndCharacters) {
   EXPECT_EQ(chars, (std::vector<int>{'o', ' '}));
 }
 
+TEST_F(Input, WheelNotchesReachTheWindowUnderThePointer) {
+  static std::vector<int> turns;
+  turns.clear();
+  AppWindow child;
+  child.create(&window, 0, 0, 100, 100);
+  child.setMouseWheelCallback([](int delta) { turns.push_back(delta); });
+  pump();
+  Point p = clientToScreen(child.windowHandle(), {50, 50});
+  testMovePointer(p.x, p.y);
+  pump();
+  for (int button : {4, 4, 5}) {
+    testButton(button, true);
+    testButton(button, false);
+  }
+  EXPECT_TRUE(pumpUntil([] { return turns.size() >= 3; }));
+  EXPECT_EQ(turns, (std::vector<int>{120, 120, -120}));
+}
+
 }  // namespace

@@ -1,0 +1,129 @@
+// Picking the shapes under a point of the drawing area with OpenGL's selection mode.
+#include "app/picking.h"
+
+#include <GL/glew.h>
+#include <GL/glu.h>
+
+#include <cstdint>
+#include <iostream>
+
+#include "geometry/DrawingStacks.h"
+#include "language/scene.h"
+#include "render/GLErrorReport.h"
+#include "render/OpenGLWin.h"
+#include "render/sceneCamera.h"
+#include "shapes/selectionNames.h"
+#include "shapes/shape.h"
+#include "shapes/shapeFactory.h"
+
+namespace {
+
+constexpr int selectionBufferSize = 4096;
+
+// The two matrix stacks are kept and seeded with an identity each while the shape draws,
+// as a frame has them, and put back afterwards.
+class matrixStacksSeeded {
+ public:
+  matrixStacksSeeded() : models(modelMatrixStack), normals(normalMatrixStack) {
+    modelMatrixStack.clear();
+    normalMatrixStack.clear();
+    modelMatrixStack.push(matrix(4, 4, 1.0f));
+    normalMatrixStack.push(matrix(4, 4, 1.0f));
+  }
+  ~matrixStacksSeeded() {
+    modelMatrixStack = models;
+    normalMatrixStack = normals;
+  }
+  matrixStacksSeeded(const matrixStacksSeeded&) = delete;
+  matrixStacksSeeded& operator=(const matrixStacksSeeded&) = delete;
+
+ private:
+  Stack<matrix> models;
+  Stack<matrix> normals;
+};
+
+// Turns `records` hit records of the selection buffer (names count, two depths, then
+// the names from the bottom of the name stack up) into lists, innermost shape first. A
+// record that would run past the buffer ends the reading; a name that no live shape has
+// is left out.
+pickHits readHitRecords(const GLuint* buffer, int records) {
+  pickHits hits;
+  int at = 0;
+  for (int record = 0; record < records; ++record) {
+    if (at + 3 > selectionBufferSize) break;
+    GLuint names = buffer[at];
+    if (names > static_cast<GLuint>(selectionBufferSize - at - 3)) break;
+    const GLuint* first = buffer + at + 3;
+    LinkedList<shape*> shapes;
+    for (GLuint i = names; i > 0; --i) {
+      shape* named = shapeForSelectionName(first[i - 1]);
+      if (named) shapes.append(named);
+    }
+    hits.append(shapes);
+    at += 3 + static_cast<int>(names);
+  }
+  return hits;
+}
+
+}  // namespace
+
+pickHits scene::pick(int x, int y) {
+  if (!glWindow || !currentShape || resizing) return {};
+  int width = glWindow->width(), height = glWindow->height();
+  if (width <= 0 || height <= 0) return {};
+
+  matrixStacksSeeded seeded;
+  glWindow->makeCurrent();
+  applyDerivedViewSettings(*this);
+
+  GLuint buffer[selectionBufferSize] = {};
+  glSelectBuffer(selectionBufferSize, buffer);
+  glRenderMode(GL_SELECT);
+
+  GLint viewport[4] = {0, 0, width, height};
+  glViewport(0, 0, width, height);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  gluPickMatrix(x, height - y, 1, 1, viewport);
+  matrix projection = perspective(fov, aspect, nearDistance, farDistance);
+  glMultMatrixf(projection.data());
+
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  matrix view = lookAt(camera, interest, up);
+  glMultMatrixf(view.data());
+  viewMatrix = view;
+  inverseViewMatrix = view.inverse();
+  projectionViewMatrix = projection * view;
+
+  glInitNames();
+  glWindow->clear();
+  setCurrentScene(this);
+  currentShape->draw();
+
+  GLint records = glRenderMode(GL_RENDER);  // negative when the buffer overflowed
+  reportWin32Error();
+  return readHitRecords(buffer, records > 0 ? records : 0);
+}
+
+void printPickHits(pickHits& hits, int x, int y) {
+  std::cout << "Detected " << hits.count() << " objects at (" << x << ", " << y << ")\n\n";
+  int index = 0;
+  for (hits.rewind(); !hits.atEnd(); hits.next(), ++index) {
+    std::cout << "Object " << index << "\n";
+    LinkedList<shape*>& shapes = hits.current();
+    for (shapes.rewind(); !shapes.atEnd(); shapes.next()) std::cout << "\t" << shapes.current()->objectName << "\n";
+    std::cout << "\n";
+  }
+  std::cout << std::flush;
+}
+
+shape* shapeToMove(pickHits& hits) {
+  hits.rewind();
+  if (hits.atEnd()) return nullptr;
+  LinkedList<shape*>& first = hits.current();
+  first.rewind();
+  if (first.atEnd()) return nullptr;
+  first.next();
+  return first.atEnd() ? nullptr : first.current();
+}
