@@ -1,5 +1,7 @@
 #include "app/commandLine.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <string_view>
 
 namespace {
@@ -12,7 +14,7 @@ bool knownFormat(const std::string& format) {
 
 const char* usageText() {
   return "Usage: scenolux [FILE.vsc]\n"
-         "       scenolux --render FILE.vsc [--output DIR] [--format bmp|jpg|png|tga]\n"
+         "       scenolux --render FILE.vsc [--output DIR] [--format bmp|jpg|png|tga] [--time T]...\n"
          "       scenolux --help | --version\n"
          "\n"
          "Without --render, Scenolux opens its window and, when a scene file is given, shows it\n"
@@ -26,13 +28,15 @@ const char* usageText() {
          "  --output DIR    folder for the numbered pictures (made when missing; default: the\n"
          "                  current directory)\n"
          "  --format EXT    picture format of the numbered pictures (default png)\n"
+         "  --time T        draw every scene at animation time T seconds, written as\n"
+         "                  FILE-001-t1.500.png, ...; may be given several times\n"
          "  --help          show this text\n"
          "  --version       show the version\n";
 }
 
 commandLine parseCommandLine(int argc, const char* const* argv) {
   commandLine line;
-  bool render = false, output = false, format = false;
+  bool render = false, output = false, format = false, times = false;
   for (int i = 1; i < argc; ++i) {
     std::string_view word = argv[i];
     auto value = [&](std::string& into) {
@@ -71,6 +75,17 @@ commandLine parseCommandLine(int argc, const char* const* argv) {
         return line;
       }
       format = true;
+    } else if (word == "--time") {
+      std::string text;
+      if (!value(text)) return line;
+      char* end = nullptr;
+      double seconds = std::strtod(text.c_str(), &end);
+      if (text.empty() || *end != '\0' || !std::isfinite(seconds)) {
+        line.error = "--time needs a number of seconds, not '" + text + "'";
+        return line;
+      }
+      line.times.push_back(seconds);
+      times = true;
     } else if (word.size() > 1 && word[0] == '-') {
       line.error = "unknown option '" + std::string(word) + "'";
       return line;
@@ -82,8 +97,8 @@ commandLine parseCommandLine(int argc, const char* const* argv) {
       line.sceneFile = word;
     }
   }
-  if ((output || format) && !render) {
-    line.error = std::string(output ? "--output" : "--format") + " only goes with --render";
+  if ((output || format || times) && !render) {
+    line.error = std::string(output ? "--output" : format ? "--format" : "--time") + " only goes with --render";
     return line;
   }
   if (render) line.what = commandLine::action::render;

@@ -1,11 +1,12 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // What the command line asks for. The program takes no other configuration.
 //
 //   scenolux [FILE.vsc]                                    the window, FILE opened at start
-//   scenolux --render FILE.vsc [--output DIR] [--format EXT]  batch drawing into pictures
+//   scenolux --render FILE.vsc [--output DIR] [--format EXT] [--time T]...  batch drawing into pictures
 //   scenolux --help | --version
 struct commandLine {
   enum class action { window, render, help, version };
@@ -13,6 +14,7 @@ struct commandLine {
   std::string sceneFile;       // empty: no file at start
   std::string outputFolder;    // --output; empty: the current directory
   std::string format = "png";  // --format: bmp, jpg, png or tga
+  std::vector<double> times;   // --time, in seconds: each scene is drawn at each of them
   std::string error;           // set when the line is not understood
 };
 

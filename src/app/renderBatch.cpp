@@ -6,8 +6,10 @@
 
 #include "app/Application.h"
 #include "language/Diagnostics.h"
+#include "shapes/shape.h"
 
-int renderBatch(const std::string& sceneFile, const std::string& outputFolder, const std::string& format) {
+int renderBatch(const std::string& sceneFile, const std::string& outputFolder, const std::string& format,
+                const std::vector<double>& times) {
   namespace fs = std::filesystem;
   std::error_code error;
   fs::path output = outputFolder.empty() ? fs::current_path(error) : fs::absolute(outputFolder, error);
@@ -28,10 +30,7 @@ int renderBatch(const std::string& sceneFile, const std::string& outputFolder, c
   scene& drawn = application->theScene;
   drawn.openFile(scenePath.string().c_str());
   int scenes = 0, pictures = 0;
-  while (drawn.depth >= 0) {  // paused after a "draw"
-    char name[64];
-    std::snprintf(name, sizeof name, "-%03d.%s", ++scenes, format.c_str());
-    fs::path picture = output / (stem + name);
+  auto write = [&](const fs::path& picture) {
     fs::remove(picture, error);  // so that only this run's picture counts
     application->drawingArea.saveImage(picture.string().c_str());
     if (fs::exists(picture, error)) {
@@ -40,6 +39,20 @@ int renderBatch(const std::string& sceneFile, const std::string& outputFolder, c
     } else {
       std::printf("Nothing written for scene %d: its picture is %d x %d pixels\n", scenes,
                   application->drawingArea.width(), application->drawingArea.height());
+    }
+  };
+  while (drawn.depth >= 0) {  // paused after a "draw"
+    ++scenes;
+    char name[96];
+    if (times.empty()) {
+      std::snprintf(name, sizeof name, "-%03d.%s", scenes, format.c_str());
+      write(output / (stem + name));
+    }
+    for (double seconds : times) {
+      if (drawn.currentShape) drawn.currentShape->setTime(static_cast<float>(seconds));
+      drawn.drawScene(true, "", false);
+      std::snprintf(name, sizeof name, "-%03d-t%.3f.%s", scenes, seconds, format.c_str());
+      write(output / (stem + name));
     }
     drawn.nextScene();
   }
