@@ -1,7 +1,10 @@
 # Shared build settings and helpers for the Scenolux libraries, tests and tools.
 
 # Messages are cut to their buffers on purpose, so truncation is not a warning here.
-set(SCENOLUX_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-format-truncation)
+set(SCENOLUX_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND SCENOLUX_WARNINGS -Wno-format-truncation)
+endif()
 
 if(SCENOLUX_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

@@ -1,0 +1,47 @@
+// Drives the token reader over arbitrary bytes: words, numbers, look-ahead, stepping
+// back and fetching the line text for reports.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "language/tokenReader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const std::string path = "/tmp/scenolux-fuzz-tokens-" + std::to_string(getpid()) + ".vsc";
+  if (FILE* f = std::fopen(path.c_str(), "wb")) {
+    std::fwrite(data, 1, size, f);
+    std::fclose(f);
+  } else {
+    return 0;
+  }
+  tokenReader reader;
+  if (!reader.open(path.c_str())) return 0;
+  char word[32], peeked[64], text[tokenReader::lineTextSize];
+  int column = 0;
+  long marks[4] = {0, 0, 0, 0};
+  for (int step = 0; step < 4096; ++step) {
+    long before = reader.tell();
+    marks[step & 3] = before;
+    double value;
+    int choice = size ? data[step % size] % 6 : 0;
+    switch (choice) {
+      case 0: reader.peekWords(peeked, 1 + step % 3); break;
+      case 1: reader.readNumber(value); break;
+      case 2: reader.currentLineText(column, text); break;
+      case 3: {
+        int line = reader.line;
+        long back = marks[(step + 1) & 3];
+        reader.seekTo(back);
+        reader.seekTo(before);
+        if (reader.line != line) __builtin_trap();  // the line count must survive a round trip
+        break;
+      }
+      default: break;
+    }
+    if (!reader.readWord(word)) break;
+    if (reader.tell() <= before) __builtin_trap();  // every word read moves on
+  }
+  return 0;
+}

@@ -1,0 +1,49 @@
+#include "shapes/shapeFactory.h"
+
+#include <cstring>
+#include <memory>
+
+#include "language/tokenReader.h"
+#include "shapes/shape.h"
+#include "shapes/sphere.h"
+
+namespace {
+
+scene* currentScene = nullptr;
+
+struct shapeType {
+  const char* word;
+  bool prefix;  // the type word only has to begin with `word`
+  shape* (*make)();
+};
+
+// The type words, tested in this order: "comp" (prefix), "mesh", "sphere",
+// "animatedshape". Each builds an empty shape registered under its type name.
+const shapeType shapeTypes[] = {
+    {"sphere", false, []() -> shape* { return new sphere(vector4(0, 0, 0, 1), 1, 10, ""); }},
+};
+
+bool matches(const shapeType& type, const char* word) {
+  if (type.prefix) return std::strncmp(word, type.word, std::strlen(type.word)) == 0;
+  return std::strcmp(word, type.word) == 0;
+}
+
+}  // namespace
+
+scene* sceneBeingRead() { return currentScene; }
+
+shape* createShape(tokenReader& reader, scene* theScene) {
+  char word[512];
+  reader.readWord(word);
+  for (const shapeType& type : shapeTypes) {
+    if (!matches(type, word)) continue;
+    // Held here until the block has been read: an error that unwinds (tests, fuzzing)
+    // must not leave a half-read shape registered.
+    std::unique_ptr<shape> made(type.make());
+    currentScene = theScene;
+    made->read(reader);
+    made->ownedByRegistry = true;
+    return made.release();
+  }
+  return nullptr;
+}

@@ -1,0 +1,120 @@
+#include "language/Diagnostics.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/TestSupport.h"
+
+namespace {
+
+using testsupport::captureStdout;
+using testsupport::TempDir;
+using ::testing::ExitedWithCode;
+
+// Reads words until the reader stands just after `word`.
+void readUpTo(tokenReader& reader, const char* word) {
+  char buffer[512];
+  while (reader.readWord(buffer) && std::string(buffer) != word) {
+  }
+}
+
+TEST(Diagnostics, ErrorBlockPutsTheCaretUnderTheWord) {
+  TempDir dir;
+  std::string lines;
+  for (int i = 0; i < 12; ++i) lines += "x\n";
+  std::string path = dir.write("s.vsc", lines + "  foo 1 2\n");
+  auto run = [&] {
+    tokenReader reader;
+    reader.open(path.c_str());
+    readUpTo(reader, "foo");
+    reportError(reader, "foo", "Unknown command: %s", "foo");
+  };
+  std::string expected = "Error:\tUnknown command: foo\n    File: \t" + path +
+                         "\n    Line: \t12\n      foo 1 2\n      ^\n";
+  EXPECT_EXIT(run(), ExitedWithCode(1), "");
+  // The same block, captured in this process with an exit handler that unwinds.
+  setErrorExitHandler([] { throw 1; });
+  std::string out = captureStdout([&] {
+    try {
+      run();
+    } catch (int) {
+    }
+  });
+  setErrorExitHandler(nullptr);
+  EXPECT_EQ(out, expected);
+}
+
+TEST(Diagnostics, CaretPlacementRules) {
+  TempDir dir;
+  std::string path = dir.write("s.vsc", "\tcam 1 x\nCAM 2\n");
+  setErrorExitHandler([] { throw 1; });
+  struct Case {
+    const char* name;
+    std::function<void(tokenReader&)> report;
+    std::string caretLine;
+  };
+  const Case cases[] = {
+      // At the read position: the tab counts 4 columns.
+      {"here", [](tokenReader& r) { readUpTo(r, "1"); r.skipBlanks(); reportErrorHere(r, "m"); },
+       "              ^\n"},
+      // At a word: its byte offset in the line text (the tab is one byte).
+      {"word", [](tokenReader& r) { readUpTo(r, "1"); reportError(r, "1", "m"); }, "         ^\n"},
+      // A word not on the line (the file writes it in capitals) gives column 0.
+      {"missing", [](tokenReader& r) { readUpTo(r, "2"); reportError(r, "cam", "m"); }, "    ^\n"},
+  };
+  for (const Case& c : cases) {
+    std::string out = captureStdout([&] {
+      tokenReader reader;
+      reader.open(path.c_str());
+      try {
+        c.report(reader);
+      } catch (int) {
+      }
+    });
+    ASSERT_GE(out.size(), c.caretLine.size()) << c.name;
+    EXPECT_EQ(out.substr(out.size() - c.caretLine.size()), c.caretLine) << c.name << "\n" << out;
+  }
+  setErrorExitHandler(nullptr);
+}
+
+TEST(Diagnostics, WarningPrintsAndLeavesTheReaderWhereItWas) {
+  TempDir dir;
+  std::string path = dir.write("s.vsc", "lightp 1 2 3\nnext");
+  tokenReader reader;
+  reader.open(path.c_str());
+  char word[64];
+  reader.readWord(word);
+  std::string out = captureStdout([&] { reportWarning(reader, "lightp", "Only %d lights", 8); });
+  EXPECT_EQ(out, "Warning:\tOnly 8 lights\n    File: \t" + path + "\n    Line: \t0\n    lightp 1 2 3\n    ^\n");
+  double value;
+  EXPECT_TRUE(reader.readNumber(value));
+  EXPECT_EQ(value, 1);
+  reader.skipNumbers();
+  out = captureStdout([&] { reportWarningHere(reader, "here"); });
+  EXPECT_THAT(out, ::testing::HasSubstr("Line: \t1\n    next\n    ^\n"));
+  reader.readWord(word);
+  EXPECT_STREQ(word, "next");
+}
+
+TEST(Diagnostics, FatalErrorPrintsCutMessageAndExits) {
+  EXPECT_EXIT(fatalError("Couldn't open file '%s'\n", "x.vsc"), ExitedWithCode(1), "");
+  setErrorExitHandler([] { throw 1; });
+  std::string longText(400, 'z');
+  std::string out = captureStdout([&] {
+    try {
+      fatalError("%s", longText.c_str());
+    } catch (int) {
+    }
+  });
+  setErrorExitHandler(nullptr);
+  EXPECT_EQ(out, std::string(255, 'z') + "\n");
+}
+
+TEST(Diagnostics, ShowWarningPrintsAndReturns) {
+  std::string out = captureStdout([] { showWarning("Last Frame of File %s", "a.vsc"); });
+  EXPECT_EQ(out, "Last Frame of File a.vsc\n");
+}
+
+}  // namespace
