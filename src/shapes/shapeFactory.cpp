@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "language/tokenReader.h"
+#include "shapes/animatedShape.h"
 #include "shapes/shape.h"
 #include "shapes/sphere.h"
 
@@ -21,6 +22,7 @@ struct shapeType {
 // "animatedshape". Each builds an empty shape registered under its type name.
 const shapeType shapeTypes[] = {
     {"sphere", false, []() -> shape* { return new sphere(vector4(0, 0, 0, 1), 1, 10, ""); }},
+    {"animatedshape", false, []() -> shape* { return new animatedShape(); }},
 };
 
 bool matches(const shapeType& type, const char* word) {
