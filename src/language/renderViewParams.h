@@ -1,0 +1,21 @@
+#pragma once
+
+#include "geometry/vector4.h"
+
+class shape;
+
+// What scene::renderView draws and from where: a picture of a shape from an explicitly
+// given camera, into a pBuffer (depth maps, shadow maps).
+struct renderViewParams {
+  shape* drawn = nullptr;  // null: the scene's currentShape
+  int target = -1;         // pBuffer slot; negative: the current target
+  int width = 0;
+  int height = 0;
+  vector4 camera;
+  vector4 interest;
+  vector4 up;
+  float fov = 0;  // vertical, degrees
+  float nearDistance = 0;
+  float farDistance = 0;
+  bool depthTexture = false;
+};
