@@ -154,7 +154,8 @@ void animatedShape::readBody(tokenReader& reader) {
       char name[tokenReader::scratchSize];
       reader.readWord(name);
       shape* found = findShape(name);
-      if (!found) reportErrorHere(reader, "Couldn't find shape '%s' referenced in AnimatedShape '%s'", name, objectName);
+      if (!found)
+        reportErrorHere(reader, "Couldn't find shape '%s' referenced in AnimatedShape '%s'", name, objectName);
       // Drawing a shape that draws itself would never end.
       if (found == this) reportErrorHere(reader, "AnimatedShape '%s' cannot animate itself", objectName);
       object = found;

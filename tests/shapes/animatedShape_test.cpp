@@ -3,20 +3,20 @@
 // matching the model matrix kept for the shaders.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <unistd.h>
 #include <string>
 #include <vector>
 
 #include "ShapeTesting.h"
+#include "app/Application.h"
 #include "geometry/DrawingStacks.h"
+#include "language/scene.h"
 #include "platform/HeadlessGLContext.h"
 #include "shaders/shader.h"
 #include "shapes/animatedShape.h"
-#include "shapes/sphere.h"
 
 namespace {
 
@@ -455,54 +455,18 @@ TEST_F(AnimatedShapeDrawing, AShapeTreeLeadingBackToItselfEnds) {
   expectMatrixNear(glModelview(), matrix(4, 4, 1.0f), 0, "restored");
 }
 
-// The example scenes, read the way the scene interpreter reads them: top-level
-// commands (numbers skipped), animation settings noted, every other word a shape.
+// An example scene read by the scene interpreter up to its "draw".
 struct exampleScene {
-  float animationLength = -1;
-  int framesPerSecond = -1;
-  shape* drawn = nullptr;
-};
-
-exampleScene readExample(const std::string& name) {
-  exampleScene result;
-  tokenReader reader;
-  std::string path = std::string(SCENOLUX_SOURCE_DIR) + "/examples/" + name;
-  if (!reader.open(path.c_str())) {
-    ADD_FAILURE() << "cannot open " << path;
-    return result;
+  Application application;
+  scene theScene;
+  explicit exampleScene(const std::string& name) {
+    theScene.attach(&application, nullptr);
+    std::string path = std::string(SCENOLUX_SOURCE_DIR) + "/examples/" + name;
+    std::string out;
+    EXPECT_EQ(errorOf([&] { theScene.openFile(path.c_str()); }, &out), "") << name << "\n" << out;
   }
-  const char* settings[] = {"cam", "int", "up", "fov", "lightc", "lightp"};
-  std::string out;
-  std::string error = errorOf(
-      [&] {
-        char word[256];
-        for (;;) {
-          reader.skipBlanks();
-          if (reader.atEnd()) return;
-          long start = reader.tell();
-          reader.readWord(word);
-          bool setting = false;
-          for (const char* s : settings) setting = setting || std::strncmp(word, s, std::strlen(s)) == 0;
-          if (setting) {
-            reader.skipNumbers();
-          } else if (std::strncmp(word, "animationlen", 12) == 0) {
-            EXPECT_TRUE(reader.readFloat(result.animationLength));
-          } else if (std::strncmp(word, "framespersec", 12) == 0) {
-            EXPECT_TRUE(reader.readInt(result.framesPerSecond));
-          } else if (std::strcmp(word, "draw") == 0) {
-            reader.readWord(word);
-            result.drawn = findShape(word);
-            EXPECT_NE(result.drawn, nullptr) << word;
-          } else {
-            reader.seekTo(start);
-            EXPECT_NE(createShape(reader, nullptr), nullptr) << word;
-          }
-        }
-      },
-      &out);
-  EXPECT_EQ(error, "") << name << "\n" << out;
-  return result;
-}
+  shape* drawn() const { return theScene.currentShape; }
+};
 
 // The object-to-world matrix of the shape at the end of a chain of animated shapes.
 matrix innermostModel(shape* root) {
@@ -523,36 +487,38 @@ matrix innermostModel(shape* root) {
 TEST_F(AnimatedShape, ExampleScenesAnimate) {
   struct Case {
     const char* file;
+    float animationLength;
+    int framesPerSecond;
     float time;
     vector4 point, expected;  // a point of the drawn sphere (in its own coordinates) and where it is then
   } cases[] = {
-      // The ball touches the floor at its second key and lands at the end.
-      {"bouncingBall.vsc", 0.6f, {0, 0, 0, 1}, {-3.3f, -1, 0, 1}},
-      {"bouncingBall.vsc", 0.6f, {0, 1, 0, 1}, {-3.3f, -0.25f, 0, 1}},  // squashed
-      {"bouncingBall.vsc", 4, {0, 1, 0, 1}, {4, 0, 0, 1}},
+      // The ball touches the floor at its second key, squashed, and lands at the end.
+      {"bouncingBall.vsc", 4, 24, 0.6f, {0, 0, 0, 1}, {-3.3f, -1, 0, 1}},
+      {"bouncingBall.vsc", 4, 24, 0.6f, {0, 1, 0, 1}, {-3.3f, -0.25f, 0, 1}},
+      {"bouncingBall.vsc", 4, 24, 4, {0, 1, 0, 1}, {4, 0, 0, 1}},
       // Two whole turns after a second, tilted by 2 degrees about x and 1 about z.
-      {"spinningTop.vsc", 1, {1, 0, 0, 1}, {0.99985f, 0.01745f, 0, 1}},
-      {"spinningTop.vsc", 1, {0, 0, 1, 1}, {-0.00698f, 0.39973f, 0.01396f, 1}},
-      // A quarter turn about y after a second: x goes to -z.
-      {"matrixRotation.vsc", 1, {1, 0, 0, 1}, {0, 0, -1.6f, 1}},
-      {"matrixRotation.vsc", 2, {0, 0, 1, 1}, {0, 0, -0.9f, 1}},
+      {"spinningTop.vsc", 5, 25, 1, {1, 0, 0, 1}, {0.99985f, 0.01745f, 0, 1}},
+      {"spinningTop.vsc", 5, 25, 1, {0, 0, 1, 1}, {-0.00698f, 0.39973f, 0.01396f, 1}},
+      // A quarter turn about y after a second: x goes to -z; half a turn after two.
+      {"matrixRotation.vsc", 4, 20, 1, {1, 0, 0, 1}, {0, 0, -1.6f, 1}},
+      {"matrixRotation.vsc", 4, 20, 2, {0, 0, 1, 1}, {0, 0, -0.9f, 1}},
   };
   for (const Case& c : cases) {
-    exampleScene scene = readExample(c.file);
-    EXPECT_GT(scene.animationLength, 0) << c.file;
-    EXPECT_GT(scene.framesPerSecond, 0) << c.file;
-    ASSERT_NE(dynamic_cast<animatedShape*>(scene.drawn), nullptr) << c.file;
-    scene.drawn->setTime(c.time);
-    EXPECT_TRUE(near(innermostModel(scene.drawn).transformPoint(c.point), c.expected, 1e-3f))
-        << c.file << " at " << c.time;
+    exampleScene example(c.file);
+    EXPECT_EQ(example.application.animationLength, c.animationLength) << c.file;
+    EXPECT_EQ(example.application.framesPerSecond, c.framesPerSecond) << c.file;
+    shape* drawn = example.drawn();
+    ASSERT_NE(dynamic_cast<animatedShape*>(drawn), nullptr) << c.file;
+    drawn->setTime(c.time);
+    EXPECT_TRUE(near(innermostModel(drawn).transformPoint(c.point), c.expected, 1e-3f)) << c.file << " at " << c.time;
 
     // Every frame is drawn somewhere else than the one before it.
-    const int frames = static_cast<int>(scene.animationLength * scene.framesPerSecond);
-    matrix previous = innermostModel(scene.drawn);
+    const int frames = static_cast<int>(c.animationLength * static_cast<float>(c.framesPerSecond));
+    matrix previous = innermostModel(drawn);
     int still = 0;
     for (int frame = 0; frame <= frames; ++frame) {
-      scene.drawn->setTime(static_cast<float>(frame) / static_cast<float>(scene.framesPerSecond));
-      matrix model = innermostModel(scene.drawn);
+      drawn->setTime(static_cast<float>(frame) / static_cast<float>(c.framesPerSecond));
+      matrix model = innermostModel(drawn);
       float change = 0;
       for (int i = 0; i < 16; ++i) change += std::fabs(model.data()[i] - previous.data()[i]);
       if (change < 1e-4f) ++still;
@@ -564,12 +530,12 @@ TEST_F(AnimatedShape, ExampleScenesAnimate) {
 }
 
 TEST_F(AnimatedShape, TheBouncingBallStaysAboveTheFloor) {
-  exampleScene scene = readExample("bouncingBall.vsc");
-  ASSERT_NE(scene.drawn, nullptr);
+  exampleScene example("bouncingBall.vsc");
+  ASSERT_NE(example.drawn(), nullptr);
   float lowest = 1e9f;
   for (int step = 0; step <= 400; ++step) {
-    scene.drawn->setTime(static_cast<float>(step) / 100);
-    lowest = std::min(lowest, innermostModel(scene.drawn).transformPoint(vector4(0, 0, 0, 1)).y);
+    example.drawn()->setTime(static_cast<float>(step) / 100);
+    lowest = std::min(lowest, innermostModel(example.drawn()).transformPoint(vector4(0, 0, 0, 1)).y);
   }
   // The spline may dip a little below its keys next to the floor, but not visibly.
   EXPECT_GT(lowest, -1.01f);
