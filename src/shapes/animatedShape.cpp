@@ -26,15 +26,18 @@ std::unique_ptr<Interpolator> readChannel(tokenReader& reader) {
 
 }  // namespace
 
-// Marks the shape as being visited for the length of one call into its object; false
-// (and no mark) when there is no object or the shape is being visited already.
+// Marks the shape as being visited by one kind of call for the length of that call into
+// its object; false (and no mark) when there is no object or the shape is already being
+// visited by a call of the same kind. Calls of other kinds (a shader asking for the
+// bounds while the object draws, say) still reach the object.
 class animatedShape::visit {
  public:
-  explicit visit(animatedShape& owner) : owner(owner), entered(owner.object && !owner.visiting) {
-    if (entered) owner.visiting = true;
+  visit(animatedShape& owner, unsigned kind)
+      : owner(owner), kind(kind), entered(owner.object && !(owner.visiting & kind)) {
+    if (entered) owner.visiting |= kind;
   }
   ~visit() {
-    if (entered) owner.visiting = false;
+    if (entered) owner.visiting &= ~kind;
   }
   visit(const visit&) = delete;
   visit& operator=(const visit&) = delete;
@@ -42,6 +45,7 @@ class animatedShape::visit {
 
  private:
   animatedShape& owner;
+  unsigned kind;
   bool entered;
 };
 
@@ -50,17 +54,17 @@ animatedShape::animatedShape() : shape("animatedshape", "") {}
 animatedShape::~animatedShape() = default;
 
 vector4 animatedShape::center() {
-  if (visit v(*this); v) return object->center();
+  if (visit v(*this, visitingBounds); v) return object->center();
   return vector4(0, 0, 0, 1);
 }
 
 vector4 animatedShape::extent() {
-  if (visit v(*this); v) return object->extent();
+  if (visit v(*this, visitingBounds); v) return object->extent();
   return vector4(0, 0, 0, 1);
 }
 
 void animatedShape::bounds(vector4& minimum, vector4& maximum) {
-  if (visit v(*this); v) {
+  if (visit v(*this, visitingBounds); v) {
     object->bounds(minimum, maximum);
     return;
   }
@@ -68,24 +72,24 @@ void animatedShape::bounds(vector4& minimum, vector4& maximum) {
 }
 
 void animatedShape::drawGeometry() {
-  if (visit v(*this); v) object->draw();
+  if (visit v(*this, visitingDraw); v) object->draw();
 }
 
 void animatedShape::setTime(float seconds) {
   time = seconds;
   if (ownShader) ownShader->setTime(seconds);
-  if (visit v(*this); v) object->setTime(seconds);
+  if (visit v(*this, visitingTime); v) object->setTime(seconds);
 }
 
 void animatedShape::prepare() {
   pushModelMatrix();
   if (ownShader) ownShader->prepare(modelMatrixStack.top());
-  if (visit v(*this); v) object->prepare();
+  if (visit v(*this, visitingPrepare); v) object->prepare();
   popModelMatrix();
 }
 
 void animatedShape::unprepare() {
-  if (visit v(*this); v) object->unprepare();
+  if (visit v(*this, visitingUnprepare); v) object->unprepare();
   if (ownShader) ownShader->unprepare();
 }
 

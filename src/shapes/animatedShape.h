@@ -48,9 +48,17 @@ class animatedShape : public shape {
   float time = 0;
 
  private:
-  // Set while a call reaches down into the object. A shape tree that leads back to this
-  // shape (through a component holding it, say) would otherwise recurse without end;
-  // the inner visit then does nothing for the object.
-  bool visiting = false;
+  // Marks calls that are reaching down into the object, one bit per kind of call. A shape
+  // tree that leads back to this shape (through a component holding it, say) would
+  // otherwise recurse without end; the inner call of the same kind then does nothing
+  // for the object.
+  enum : unsigned {
+    visitingDraw = 1,
+    visitingTime = 2,
+    visitingPrepare = 4,
+    visitingUnprepare = 8,
+    visitingBounds = 16,
+  };
+  unsigned visiting = 0;
   class visit;
 };

@@ -455,6 +455,24 @@ TEST_F(AnimatedShapeDrawing, AShapeTreeLeadingBackToItselfEnds) {
   expectMatrixNear(glModelview(), matrix(4, 4, 1.0f), 0, "restored");
 }
 
+TEST_F(AnimatedShapeDrawing, TheObjectCanAskForTheBoundsWhileItDraws) {
+  // As a shader of the object would: the animated shape's centre is the object's.
+  class askingShape : public boxShape {
+   public:
+    using boxShape::boxShape;
+    vector4 center() override { return vector4(1, 2, 3, 1); }
+    void drawGeometry() override { seen = asked->center(); }
+    shape* asked = nullptr;
+    vector4 seen;
+  } ball("ball");
+  sceneText block("animatedshape mover object ball end");
+  animatedShape* mover = readAnimated(block);
+  ASSERT_NE(mover, nullptr);
+  ball.asked = mover;
+  mover->draw();
+  EXPECT_TRUE(near(ball.seen, vector4(1, 2, 3, 1)));
+}
+
 // An example scene read by the scene interpreter up to its "draw".
 struct exampleScene {
   Application application;
