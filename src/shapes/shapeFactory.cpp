@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "language/tokenReader.h"
+#include "shapes/animatedShape.h"
 #include "shapes/component.h"
 #include "shapes/mesh.h"
 #include "shapes/shape.h"
@@ -25,6 +26,7 @@ const shapeType shapeTypes[] = {
     {"comp", true, []() -> shape* { return new component("component"); }},
     {"mesh", false, []() -> shape* { return new mesh(); }},
     {"sphere", false, []() -> shape* { return new sphere(vector4(0, 0, 0, 1), 1, 10, ""); }},
+    {"animatedshape", false, []() -> shape* { return new animatedShape(); }},
 };
 
 bool matches(const shapeType& type, const char* word) {
