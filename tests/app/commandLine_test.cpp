@@ -47,6 +47,13 @@ TEST(CommandLine, UnderstoodLines) {
   }
 }
 
+TEST(CommandLine, TimesAreKeptInOrder) {
+  commandLine line = parse({"--render", "a.vsc", "--time", "0", "--time", "1.5", "--time", "-2e-1"});
+  EXPECT_EQ(line.error, "");
+  EXPECT_EQ(line.times, (std::vector<double>{0, 1.5, -0.2}));
+  EXPECT_TRUE(parse({"--render", "a.vsc"}).times.empty());
+}
+
 TEST(CommandLine, MistakesAreNamed) {
   const std::pair<std::vector<const char*>, const char*> cases[] = {
       {{"--render"}, "--render needs a value"},
@@ -58,6 +65,10 @@ TEST(CommandLine, MistakesAreNamed) {
       {{"a.vsc", "--format", "png"}, "--format only goes with --render"},
       {{"--render", "a.vsc", "--format", "gif"}, "unknown picture format 'gif' (bmp, jpg, png or tga)"},
       {{"--fullscreen"}, "unknown option '--fullscreen'"},
+      {{"a.vsc", "--time", "1"}, "--time only goes with --render"},
+      {{"--render", "a.vsc", "--time", "soon"}, "--time needs a number of seconds, not 'soon'"},
+      {{"--render", "a.vsc", "--time", "1s"}, "--time needs a number of seconds, not '1s'"},
+      {{"--render", "a.vsc", "--time"}, "--time needs a value"},
   };
   for (const auto& [words, message] : cases) EXPECT_EQ(parse(words).error, message) << message;
 }

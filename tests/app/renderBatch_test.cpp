@@ -2,7 +2,8 @@
 //
 // The reference picture tests/app/data/demo-001.png is the first scene of
 // examples/demo.vsc. To make it again on purpose, run this suite with
-// SCENOLUX_UPDATE_REFERENCES=1 and look at the picture before committing it.
+// SCENOLUX_UPDATE_REFERENCES=1 and look at the picture before committing it. The same
+// holds for bouncingBall-001-t*.png, the bouncing ball at three animation times.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -132,6 +133,37 @@ TEST(BatchMode, TheDemoLooksLikeItsReference) {
   image other;
   ASSERT_EQ(other.read(out.file("demo-002.png").c_str()), 1);
   EXPECT_GT(differingPixels(other, expected), picture.width * picture.height / 200);
+}
+
+// The animated example drawn at three times: each picture matches its reference, and the
+// three differ from each other (the ball has moved).
+TEST(BatchMode, AnimatedSceneAtChosenTimesLooksLikeItsReferences) {
+  testsupport::TempDir out;
+  fs::path scene = fs::path(SCENOLUX_SOURCE_DIR) / "examples" / "bouncingBall.vsc";
+  const char* times[] = {"0.000", "0.700", "1.400"};
+  batchRun run = runProgram({"--render", scene.string(), "--output", out.path(), "--time", times[0], "--time",
+                             times[1], "--time", times[2]},
+                            out.path());
+  ASSERT_EQ(run.status, 0) << run.log;
+  image drawn[3];
+  for (int i = 0; i < 3; ++i) {
+    std::string name = std::string("bouncingBall-001-t") + times[i] + ".png";
+    ASSERT_EQ(drawn[i].read(out.file(name).c_str()), 1) << name << "\n" << run.log;
+    std::string reference = std::string(SCENOLUX_TEST_DATA) + "/" + name;
+    if (std::getenv("SCENOLUX_UPDATE_REFERENCES")) {
+      fs::create_directories(SCENOLUX_TEST_DATA);
+      fs::copy_file(out.file(name), reference, fs::copy_options::overwrite_existing);
+      continue;
+    }
+    image expected;
+    ASSERT_TRUE(fs::exists(reference)) << reference;
+    expected.readPNG(reference.c_str());
+    ASSERT_EQ(expected.width, drawn[i].width);
+    ASSERT_EQ(expected.height, drawn[i].height);
+    EXPECT_LE(differingPixels(drawn[i], expected), drawn[i].width * drawn[i].height / 200) << name;
+  }
+  EXPECT_GT(differingPixels(drawn[0], drawn[1]), 0);
+  EXPECT_GT(differingPixels(drawn[1], drawn[2]), 0);
 }
 
 TEST(BatchMode, RelativeNamesFollowTheSceneFileAndPicturesTheOutputFolder) {
