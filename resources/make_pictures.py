@@ -80,9 +80,9 @@ def icon_pixel(x, y):
     diffuse = max(0.0, dx * lx + dy * ly + dz * lz)
     hx, hy, hz = lx, ly, lz + 1
     n = math.sqrt(hx * hx + hy * hy + hz * hz)
-    spec = max(0.0, (dx * hx + dy * hy + dz * hz) / n) ** 40
+    specular = max(0.0, (dx * hx + dy * hy + dz * hz) / n) ** 40
     base = (230, 120, 40)
-    lit = tuple(min(255, int(c * (0.25 + 0.75 * diffuse) + 255 * spec)) for c in base)
+    lit = tuple(min(255, int(c * (0.25 + 0.75 * diffuse) + 255 * specular)) for c in base)
     return mix(background, lit, cov)
 
 

@@ -43,7 +43,7 @@ const sceneCase scenes[] = {
      "resolution 128\nbackgroundcolor 0.1 0.1 0.3\nview 0 1.5 1.5 eye 4\n"
      "sphere ball resolution 10 color 0.9 0.9 0.9 end\n",
      128, 128},
-    {"fov_and_aspect", "fov 45 aspect 2\nsphere ball resolution 24 color 0.5 0.9 0.5 end\n", 400, 200},
+    {"fov_and_ratio", "fov 45 aspect 2\nsphere ball resolution 24 color 0.5 0.9 0.5 end\n", 400, 200},
 };
 
 // Every channel of every pixel within `tolerance` of the reference, except for at most
