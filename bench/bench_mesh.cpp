@@ -10,8 +10,10 @@
 //   build/release/bench/bench_mesh --job file    what a batch run does with a scene file:
 //       read it and carry out its "save" commands off screen. --write also writes the
 //       jobs bench_mesh_job_faces.vsc and bench_mesh_job_indexed.vsc (the 1-million-
-//       triangle grid placed by a component, saved as a 400 x 400 picture); measure with
-//       /usr/bin/time -v scripts/with-display.sh build/release/bench/bench_mesh --job ...
+//       triangle grid placed by a component, saved as a 400 x 400 picture). The whole
+//       program on such a job, median of five:
+//       /usr/bin/time -f "%e s %M KB" build/release/src/app/scenolux --render JOB --output /tmp
+// Like the program, the benchmark first restarts itself with huge pages for the allocator.
 #include <GL/glew.h>
 
 #include <algorithm>
@@ -28,6 +30,7 @@
 #include "language/scene.h"
 #include "language/tokenReader.h"
 #include "platform/HeadlessGLContext.h"
+#include "platform/LargePages.h"
 #include "render/OpenGLWin.h"
 #include "shapes/mesh.h"
 #include "shapes/shapeFactory.h"
@@ -206,6 +209,7 @@ std::string gridPath(const std::string& dir, int n, bool indexed) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::restartWithLargePages(argv);
   std::string option = argc > 1 ? argv[1] : "";
   if (option == "--load" && argc > 2) {
     int triangles = 0;

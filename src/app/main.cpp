@@ -6,6 +6,7 @@
 #include "app/commandLine.h"
 #include "app/renderBatch.h"
 #include "language/Diagnostics.h"
+#include "platform/LargePages.h"
 #include "platform/MessageBox.h"
 #include "platform/PrivateDisplay.h"
 #include "platform/WindowSystem.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "scenolux: %s\n\n%s", line.error.c_str(), usageText());
     return 2;
   }
+  platform::restartWithLargePages(argv);
 
   openConsole();
   printBanner();

@@ -1,5 +1,7 @@
 #include "platform/PrivateDisplay.h"
 
+#include "platform/X11Display.h"
+
 #include <X11/Xlib.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -17,10 +19,7 @@ namespace platform {
 bool displayReachable() {
   const char* name = std::getenv("DISPLAY");
   if (!name || !*name) return false;
-  Display* display = XOpenDisplay(nullptr);
-  if (!display) return false;
-  XCloseDisplay(display);
-  return true;
+  return tryX11Display();
 }
 
 PrivateDisplay::~PrivateDisplay() { stop(); }

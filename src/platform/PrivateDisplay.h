@@ -7,7 +7,8 @@
 
 namespace platform {
 
-// True when the display that DISPLAY names answers. Asks anew on every call.
+// True when the display that DISPLAY names answers. The connection stays open for the
+// program's windows; after a failure, each call asks anew.
 bool displayReachable();
 
 class PrivateDisplay {
