@@ -261,8 +261,9 @@ bool tokenReader::readNumber(double& out) {
   long start = tell();
   int startLine = line;
   char word[scratchSize];
-  if (!readWord(word)) return false;
-  if (!isNumberWord(word)) {
+  // At the end of the file, as for a word that is not a number, nothing is consumed: the
+  // blanks and comments passed on the way stay ahead, so a report shows the line read last.
+  if (!readWord(word) || !isNumberWord(word)) {
     seekTo(start);
     line = startLine;
     return false;

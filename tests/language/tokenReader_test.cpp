@@ -105,6 +105,25 @@ TEST_F(TokenReaderTest, NonNumbersAreLeftForTheNextRead) {
   EXPECT_STREQ(word, "");
 }
 
+TEST_F(TokenReaderTest, NoNumberAtTheEndConsumesNothing) {
+  // A report at the failed read must show the line of the last value, not the end of the file.
+  for (const char* tail : {"   ", "\n\n", " # note\n\n", "\r\n// note"}) {
+    open(std::string("cam 1 2") + tail);
+    char word[64];
+    reader.readWord(word);
+    double value;
+    ASSERT_TRUE(reader.readNumber(value));
+    ASSERT_TRUE(reader.readNumber(value));
+    long here = reader.tell();
+    int line = reader.line;
+    EXPECT_FALSE(reader.readNumber(value));
+    EXPECT_EQ(reader.tell(), here) << "tail: " << tail;
+    EXPECT_EQ(reader.line, line) << "tail: " << tail;
+    reader.skipNumbers();
+    EXPECT_EQ(reader.tell(), here) << "tail: " << tail;
+  }
+}
+
 TEST_F(TokenReaderTest, CommaAndLettersAreNotNumbers) {
   open("1,5 x");
   double value;
