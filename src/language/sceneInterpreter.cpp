@@ -49,9 +49,9 @@ void readColor(commandContext& c, float* rgba, const char* message) {
   std::memcpy(rgba, color, sizeof color);
 }
 
-// The shape named next in the file; an unknown name is fatal.
-shape* readShapeToDraw(commandContext& c) {
-  char name[wordSize];
+// The shape named next in the file; an unknown name is fatal. name receives the name as
+// read (a registered name keeps only its first shape::maxName bytes).
+shape* readShapeToDraw(commandContext& c, char (&name)[wordSize]) {
   c.reader.readWord(name);
   shape* found = findShape(name);
   if (!found) reportError(c.reader, name, "Couldn't find shape '%s' to draw", name);
@@ -165,16 +165,17 @@ void includeCommand(commandContext& c) {
 }
 
 void drawCommand(commandContext& c) {
-  readShapeToDraw(c);
+  char name[wordSize];
+  readShapeToDraw(c, name);
   c.theScene.drawScene(true, "", true);
 }
 
 void saveCommand(commandContext& c) {
-  shape* saved = readShapeToDraw(c);
+  char name[wordSize];
+  readShapeToDraw(c, name);
   char file[wordSize];
   c.reader.readWord(file);
-  if (!isLetterOrDigit(file[0]))
-    reportError(c.reader, c.word, "Couldn't find name of file to save scene '%s'", saved->objectName);
+  if (!isLetterOrDigit(file[0])) reportError(c.reader, c.word, "Couldn't find name of file to save scene '%s'", name);
   if (std::strcmp(c.word, "savez") == 0) {
     c.theScene.renderToFile("");
     c.theScene.saveDepthImage(file);
@@ -184,7 +185,8 @@ void saveCommand(commandContext& c) {
 }
 
 void renderDepthMapCommand(commandContext& c) {
-  readShapeToDraw(c);
+  char name[wordSize];
+  readShapeToDraw(c, name);
   int slot;
   if (!c.reader.readInt(slot) || slot < 0)
     reportErrorHere(c.reader,
