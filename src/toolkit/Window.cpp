@@ -478,7 +478,8 @@ void Window::print() {
   }
   job.startDocument("Window Image");
   job.startPage();
-  runMessageLoop(true);
+  // Pending repaints are done now; a quit taken with them is put back for the main loop.
+  if (runMessageLoop(true)) postQuitMessage(0);
   double scaleX = static_cast<double>(getDeviceCaps(printer, LOGPIXELSX)) / getDeviceCaps(dc, LOGPIXELSX);
   double scaleY = static_cast<double>(getDeviceCaps(printer, LOGPIXELSY)) / getDeviceCaps(dc, LOGPIXELSY);
   int width = static_cast<int>(clientWidth * scaleX), height = static_cast<int>(clientHeight * scaleY);
