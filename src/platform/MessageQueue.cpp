@@ -465,6 +465,8 @@ bool peekMessage(Message& message, bool remove) {
 bool translateMessage(const Message& message) {
   if (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN) return false;
   if (!message.text[0]) return false;
+  auto& messages = queue().messages;
+  auto next = messages.begin();
   for (const char* c = message.text; *c; ++c) {
     Message m;
     m.window = message.window;
@@ -472,9 +474,8 @@ bool translateMessage(const Message& message) {
     m.wParam = static_cast<unsigned char>(*c);
     m.lParam = message.lParam;
     m.time = message.time;
-    // The character comes next, before anything queued later.
-    auto& messages = queue().messages;
-    messages.push_front(m);
+    // The characters come next, in their order, before anything queued later.
+    next = messages.insert(next, m) + 1;
   }
   return true;
 }

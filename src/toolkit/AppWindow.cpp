@@ -195,20 +195,27 @@ void AppWindow::addMenuItem(const char* text, const char* subMenuTitle, int id) 
   appendMenu(findSubMenu(subMenuTitle), MF_STRING, static_cast<std::uintptr_t>(firstCommand + id), text);
 }
 
+int AppWindow::nextCallbackItem() {
+  // Past the table the identifiers would run into those of Exit and Print.
+  if (callbackItems == maxItemCallbacks) fatalError("Too many menu items with callbacks (Max = %d)", maxItemCallbacks);
+  return callbackItems;
+}
+
 void AppWindow::addMenuItem(const char* text, const char* subMenuTitle, WindowCallback callback) {
   MenuHandle popup = findSubMenu(subMenuTitle);
+  nextCallbackItem();
   appendMenu(popup, MF_STRING, static_cast<std::uintptr_t>(firstCommand + callbackItems), text);
-  if (callbackItems < maxItemCallbacks) itemCallbacks[callbackItems].plain = callback;
+  itemCallbacks[callbackItems].plain = callback;
   ++callbackItems;
   keepClientSize();
 }
 
 void AppWindow::addMemberItem(const char* text, const char* subMenuTitle, std::function<void()> member, int position) {
   MenuHandle popup = findSubMenu(subMenuTitle);
-  auto id = static_cast<std::uintptr_t>(firstCommand + callbackItems);
+  auto id = static_cast<std::uintptr_t>(firstCommand + nextCallbackItem());
   if (position < 0) appendMenu(popup, MF_STRING, id, text);
   else insertMenu(popup, static_cast<unsigned>(position), MF_BYPOSITION | MF_STRING, id, text);
-  if (callbackItems < maxItemCallbacks) itemCallbacks[callbackItems].member = std::move(member);
+  itemCallbacks[callbackItems].member = std::move(member);
   ++callbackItems;
 }
 
@@ -219,9 +226,10 @@ void AppWindow::insertMenuItem(const char* text, const char* subMenuTitle, int i
 
 void AppWindow::insertMenuItem(const char* text, const char* subMenuTitle, WindowCallback callback, int position) {
   MenuHandle popup = findSubMenu(subMenuTitle);
+  nextCallbackItem();
   insertMenu(popup, static_cast<unsigned>(position), MF_BYPOSITION | MF_STRING,
              static_cast<std::uintptr_t>(firstCommand + callbackItems), text);
-  if (callbackItems < maxItemCallbacks) itemCallbacks[callbackItems].plain = callback;
+  itemCallbacks[callbackItems].plain = callback;
   ++callbackItems;
   keepClientSize();
 }

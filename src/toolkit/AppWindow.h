@@ -125,6 +125,8 @@ class AppWindow : public Window {
   void findItem(const char* item, const char* subMenu, platform::MenuHandle& found, int& position);
   void keepClientSize();
   void addMemberItem(const char* text, const char* subMenu, std::function<void()> member, int position);
+  // The table index of the next item with a callback; fatal when the table is full.
+  int nextCallbackItem();
 
   std::function<void(AppWindow*)> CloseMember, SetFocusMember, KillFocusMember;
   std::function<void(int, int)> SizeMember, MoveMember, CharMember, KeyDownMember, KeyUpMember, LeftDownMember,

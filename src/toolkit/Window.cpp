@@ -22,6 +22,7 @@ struct RegisteredClass {
   IconHandle icon = nullptr;
   IconHandle cursor = nullptr;
   BrushHandle brush = nullptr;
+  bool madeBrush = false;  // made from the colour at registration, not given
   std::string menuName;
   float red = 0, green = 0, blue = 0;
   std::string name;
@@ -74,15 +75,27 @@ void Window::registerWindowClass() {
                                              : loadIcon(classDescription.iconName.c_str());
   // Cursors are the desktop's; the arrow is the only one used.
   d.cursor = nullptr;
+  d.menuName = classDescription.menuName;
+  d.red = classDescription.red;
+  d.green = classDescription.green;
+  d.blue = classDescription.blue;
+  // Every registration without a given brush makes a new one, so no two such classes are
+  // alike. A window made again with the description it had takes back its own class;
+  // otherwise a window opened and closed over and over would fill the table and end the program.
+  if (ownClass >= 0 && !classDescription.backgroundBrush) {
+    const RegisteredClass& e = registeredClasses[ownClass];
+    if (e.madeBrush && e.style == d.style && e.icon == d.icon && e.cursor == d.cursor && e.menuName == d.menuName &&
+        e.red == d.red && e.green == d.green && e.blue == d.blue) {
+      classDescription.className = e.name;
+      return;
+    }
+  }
+  d.madeBrush = !classDescription.backgroundBrush;
   d.brush = classDescription.backgroundBrush
                 ? classDescription.backgroundBrush
                 : createSolidBrush(rgb(static_cast<int>(classDescription.red * 255),
                                        static_cast<int>(classDescription.green * 255),
                                        static_cast<int>(classDescription.blue * 255)));
-  d.menuName = classDescription.menuName;
-  d.red = classDescription.red;
-  d.green = classDescription.green;
-  d.blue = classDescription.blue;
   for (int i = 0; i < registeredCount; ++i) {
     const RegisteredClass& e = registeredClasses[i];
     if (e.style == d.style && e.icon == d.icon && e.cursor == d.cursor && e.brush == d.brush &&
@@ -95,6 +108,7 @@ void Window::registerWindowClass() {
   char name[32];
   std::snprintf(name, sizeof name, "LumWindowClass%d", registeredCount);
   d.name = name;
+  ownClass = registeredCount;
   registeredClasses[registeredCount++] = d;
   WindowClass windowClass;
   windowClass.style = d.style;
@@ -464,7 +478,8 @@ void Window::print() {
   }
   job.startDocument("Window Image");
   job.startPage();
-  runMessageLoop(true);
+  // Pending repaints are done now; a quit taken with them is put back for the main loop.
+  if (runMessageLoop(true)) postQuitMessage(0);
   double scaleX = static_cast<double>(getDeviceCaps(printer, LOGPIXELSX)) / getDeviceCaps(dc, LOGPIXELSX);
   double scaleY = static_cast<double>(getDeviceCaps(printer, LOGPIXELSY)) / getDeviceCaps(dc, LOGPIXELSY);
   int width = static_cast<int>(clientWidth * scaleX), height = static_cast<int>(clientHeight * scaleY);

@@ -117,6 +117,7 @@ class Window : public EventListener, public DCObject, public WinObject {
   EventListener* listeners[maxListeners] = {};
   int listenersUsed = 0;
   platform::MenuHandle menu = nullptr;
+  int ownClass = -1;  // the entry of the class this object registered last, or -1
 };
 
 // Runs the message loop. drain false: until the quit message (returns true). drain true:

@@ -124,4 +124,18 @@ TEST_F(Menus, FatalMessages) {
   EXPECT_FATAL(window.isMenuItemEnabled("Open", "Other"), "Couldn't fined menu item named \"Open\" in menu \"Other\"");
 }
 
+TEST_F(Menus, TheHundredAndFirstCallbackItemIsFatalRatherThanBecomingExit) {
+  window.addSubMenu("Many");
+  for (int i = 0; i < 100; ++i) window.addMenuItem("Item", "Many", chooseA);
+  Owner owner;
+  EXPECT_FATAL(window.addMenuItem("Extra", "Many", chooseB), "Too many menu items with callbacks \\(Max = 100\\)");
+  EXPECT_FATAL(window.addMenuItem("Extra", "Many", &owner, &Owner::open),
+               "Too many menu items with callbacks \\(Max = 100\\)");
+  EXPECT_FATAL(window.insertMenuItem("Extra", "Many", chooseB, 0), "Too many menu items with callbacks \\(Max = 100\\)");
+  // The last item of the table still reaches its callback.
+  chosen.clear();
+  sendMessage(window.windowHandle(), WM_COMMAND, 0x8063, 0);
+  EXPECT_EQ(chosen, std::vector<int>{1});
+}
+
 }  // namespace

@@ -41,6 +41,15 @@ TEST_F(Printing, PrintToFileWritesAOnePagePdf) {
   EXPECT_NE(pdf.find("/Subtype /Image"), std::string::npos);
 }
 
+TEST_F(Printing, AQuitWaitingWhenThePageStartsIsKeptForTheMainLoop) {
+  PrintJob::answerNextDialog(dir.file("window.pdf"), 150);
+  postQuitMessage(0);
+  window.print();
+  Message m;
+  ASSERT_TRUE(peekMessage(m, true));
+  EXPECT_EQ(m.message, WM_QUIT);
+}
+
 TEST_F(Printing, ThePictureIsScaledByTheResolutionRatioAndCentred) {
   // A 400 × 300 window at 96 dots per inch on a 600 dots-per-inch page: 2500 × 1875 dots.
   std::string name = dir.file("window.svg");

@@ -43,6 +43,25 @@ TEST_F(WindowCore, WindowsWithTheSameColourGetClassesOfTheirOwnAndSystemClassesR
   EXPECT_EQ(classNumber(b), classNumber(a) + 1);
 }
 
+TEST_F(WindowCore, AWindowMadeAgainTakesBackItsOwnClass) {
+  Window a, b;
+  a.create(0, 0, 50, 40, false);
+  std::string first = getClassName(a.windowHandle());
+  a.create(0, 0, 60, 40, false);
+  EXPECT_EQ(getClassName(a.windowHandle()), first);
+  b.create(0, 0, 50, 40, false);
+  EXPECT_NE(getClassName(b.windowHandle()), first);
+  a.create(0, 0, 50, 40, 0.5f, 0.25f, 0.0f, false);
+  EXPECT_NE(getClassName(a.windowHandle()), first);
+  // More re-creations than there is room for classes.
+  auto often = [] {
+    Window box;
+    for (int i = 0; i < 150; ++i) box.create(0, 0, 50, 40, false);
+    std::exit(0);
+  };
+  EXPECT_EXIT(often(), ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(WindowCore, ChildIdentifiersCountAcrossTheProcessFromZero) {
   auto identifiers = [] {
         Window parent, first, second;
