@@ -52,7 +52,8 @@ constexpr shaderType shaderTypes[] = {
 
 }  // namespace
 
-shader* createShader(tokenReader& reader) {
+shader* createShader(tokenReader& reader, bool* shared) {
+  if (shared) *shared = false;
   char word[256];
   reader.readWord(word);
   if (std::strncmp(word, "shading", 7) == 0) reader.readWord(word);
@@ -60,7 +61,10 @@ shader* createShader(tokenReader& reader) {
   if (std::strcmp(word, "namedtexture") == 0) {
     char name[namedTextures::maxNameLength + 1];
     reader.readWord(name);
-    if (shader* shared = findNamedTexture(name)) return shared;
+    if (shader* found = findNamedTexture(name)) {
+      if (shared) *shared = true;
+      return found;
+    }
     reportError(reader, name, "Named texture '%s' not defined", name);
   }
 

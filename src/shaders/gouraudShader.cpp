@@ -28,18 +28,21 @@ void gouraudShader::drawTriangles(int, int triangleCount, const vertexRecord* ve
     return reinterpret_cast<const char*>(vertices) + offset;
   };
 
+  // An OpenGL without buffer objects has no glBindBuffer; its shapes have no buffers either.
+  const bool binds = glBindBuffer != nullptr;
+
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_NORMAL_ARRAY);
-  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+  if (binds) glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
   glVertexPointer(3, GL_FLOAT, stride, at(offsetof(vertexRecord, position)));
   glNormalPointer(GL_FLOAT, stride, at(offsetof(vertexRecord, normal)));
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+  if (binds) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
   if (triangleCount > 0)
     glDrawElements(GL_TRIANGLES, 3 * triangleCount, GL_UNSIGNED_INT, indexBuffer > 0 ? nullptr : indices);
   glDisableClientState(GL_VERTEX_ARRAY);
   glDisableClientState(GL_NORMAL_ARRAY);
-  if (vertexBuffer > 0) glBindBuffer(GL_ARRAY_BUFFER, 0);
-  if (indexBuffer > 0) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  if (binds && vertexBuffer > 0) glBindBuffer(GL_ARRAY_BUFFER, 0);
+  if (binds && indexBuffer > 0) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
 void gouraudShader::end() {}

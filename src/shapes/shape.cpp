@@ -49,19 +49,6 @@ constexpr alphaFunctionWord alphaFunctionWords[] = {
     {">=", GL_GEQUAL},   {"always", GL_ALWAYS},
 };
 
-// True when the shader block ahead only names a shared texture ("namedtexture", maybe
-// after a word beginning with "shading"); such a shader belongs to another shape.
-bool namesSharedShader(tokenReader& reader) {
-  char words[2 * wordSize];
-  reader.peekWords(words, 2);
-  const char* type = words;
-  if (startsWith(words, "shading")) {
-    const char* blank = std::strchr(words, ' ');
-    type = blank ? blank + 1 : "";
-  }
-  return std::strncmp(type, "namedtexture", 12) == 0 && (type[12] == '\0' || type[12] == ' ');
-}
-
 }  // namespace
 
 void initDrawingStacks() {
@@ -214,8 +201,8 @@ bool shape::parseAttribute(tokenReader& reader, const char* word) {
     transparencyOn = equals(setting, "on");
     transparencyGiven = true;
   } else if (startsWith(word, "shad")) {
-    bool shared = namesSharedShader(reader);
-    shader* read = createShader(reader);
+    bool shared = false;
+    shader* read = createShader(reader, &shared);
     if (!read) reportError(reader, word, "Couldn't Process Shader, Unknown Shader?");
     // A shader read for this shape is freed with it; a named texture it shares belongs
     // to the shape that defined it.

@@ -191,6 +191,21 @@ TEST_F(BasicShaders, GouraudDrawsNothingForNoTriangles) {
   EXPECT_FALSE(enabled(GL_VERTEX_ARRAY));
 }
 
+TEST_F(BasicShaders, GouraudDrawsFromMemoryWhereOpenGLHasNoBufferObjects) {
+  auto saved = glBindBuffer;
+  glBindBuffer = nullptr;  // as on an OpenGL without buffer objects: shapes then pass ids of 0
+  gouraudShader s;
+  s.begin();
+  glEnable(GL_LIGHT0);
+  square(0).draw(s);
+  s.end();
+  glDisable(GL_LIGHT0);
+  glBindBuffer = saved;
+  expectNear(pixel(16, 16), {214, 214, 214});
+  expectNear(pixel(2, 2), {0, 0, 0}, 0);
+  EXPECT_FALSE(enabled(GL_VERTEX_ARRAY));
+}
+
 TEST_F(BasicShaders, ConstantIgnoresLightsAndDrawsTheCurrentColour) {
   glEnable(GL_LIGHTING);
   glEnable(GL_LIGHT0);

@@ -205,13 +205,15 @@ TEST_F(ShapeAttributes, ShaderAttributeGivesTheShaderItsOwnerAndScene) {
 TEST_F(ShapeAttributes, ANamedTextureIsSharedNotOwned) {
   wireframeShader shared;
   registerNamedTexture(&shared, "stripes");
-  shape* s = read("shader namedtexture stripes");
-  EXPECT_EQ(s->ownShader, &shared);
-  EXPECT_TRUE(s->ownedShaders.empty());
-  EXPECT_EQ(shared.getOwner(), s);
-  s = read("shader shading namedtexture stripes");
-  EXPECT_EQ(s->ownShader, &shared);
-  EXPECT_TRUE(s->ownedShaders.empty());
+  // The last one begins with a word longer than any look-ahead the reader offers.
+  const std::string forms[] = {"shader namedtexture stripes", "shader shading namedtexture stripes",
+                               "shader shading" + std::string(1100, 'x') + " namedtexture stripes"};
+  for (const std::string& form : forms) {
+    shape* s = read(form);
+    EXPECT_EQ(s->ownShader, &shared) << form.substr(0, 40);
+    EXPECT_TRUE(s->ownedShaders.empty()) << form.substr(0, 40);
+    EXPECT_EQ(shared.getOwner(), s);
+  }
   deleteAllShapes();  // must not free the shared shader
   unregisterNamedTexture(&shared);
 }
