@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -255,6 +256,17 @@ TEST_F(ApplicationTest, AnimationLengthsBeyondTheRangeAreKeptInIt) {
   }
   application->setFramesPerSecond(0);  // ignored
   EXPECT_EQ(application->framesPerSecond, 30);
+}
+
+// Picture sizes come from the scene file's resolution and window; sides the window system
+// cannot show (an X server refuses them, or truncates them to 16 bits and the driver then
+// overruns its buffers) are cut before any window is sized.
+TEST(FittedPicture, SidesAreKeptWithinWhatTheDrawingAreaCanTake) {
+  const std::pair<int, int> sides[] = {
+      {300, 300}, {Application::maxPictureSide, Application::maxPictureSide}, {40000, Application::maxPictureSide},
+      {INT_MAX, Application::maxPictureSide}, {0, 0}, {-5, 0}, {INT_MIN, 0},
+  };
+  for (const auto& [asked, given] : sides) EXPECT_EQ(Application::pictureSide(asked), given) << asked;
 }
 
 TEST_F(ApplicationTest, MovingTheTimeBarShowsTheTimeAndGivesItToTheShape) {
