@@ -105,6 +105,9 @@ std::optional<std::string> readWholeFile(const char* name) {
 void scene::drawFrame(bool swap, const char* fileName) {
   matrixStacksKept kept;
   if (!glWindow) return;
+  // A frame that is shown goes to the window, also when an off-screen picture ("save")
+  // left its pBuffer selected; without swap it goes to the current target.
+  if (swap) glWindow->useWindow();
   if (!currentShape || resizing) {
     glWindow->clear();
     glWindow->flush();
