@@ -227,6 +227,9 @@ void Application::saveImageFile() {
     if (!extension) return;  // "All Files" and no extension: nothing is saved
     name = name + "." + extension;
   }
+  // What the drawing area shows, also when a scene file's "save" left its off-screen
+  // picture selected.
+  drawingArea.useWindow();
   drawingArea.saveImage(name.c_str());
 }
 

@@ -398,6 +398,20 @@ TEST_F(ApplicationTest, SaveImageAddsTheFilterExtensionAndWritesInTheChosenFolde
   EXPECT_FALSE(fs::exists(folder / "pictures" / "1"));
 }
 
+// A scene file's "save" draws off screen at its own size; Save Image still takes the
+// picture the drawing area shows.
+TEST_F(ApplicationTest, SaveImageAfterASceneFileSaveTakesTheDrawingArea) {
+  open("scene.vsc", "resolution 100\nsphere ball color 1 1 1 end\ndraw ball\nresolution 60\nsave ball off.bmp\n");
+  testsupport::captureStdout([&] { application->nextScene(); });
+  ASSERT_TRUE(fs::exists(folder / "off.bmp"));
+  answerNextFileDialog((folder / "shown.bmp").string(), 1);
+  application->saveImageFile();
+  image picture;
+  ASSERT_EQ(picture.read((folder / "shown.bmp").c_str()), 1);
+  EXPECT_EQ(picture.width, 96);
+  EXPECT_EQ(picture.height, 96);
+}
+
 // Ticks of the main window keep coming while the box is open: the first posts Space
 // for the main window (which the box keeps from it), the third clicks OK.
 struct aboutBoxCloser {
