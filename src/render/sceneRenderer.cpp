@@ -175,7 +175,10 @@ void scene::renderView(const renderViewParams& params) {
     glWindow->flush();
     return;
   }
-  if (params.target >= 0) glWindow->createPBuffer(params.target, params.width, params.height, params.depthTexture);
+  // Without its pBuffer the picture would go into another target (the window, or another
+  // slot's picture and transformation): nothing is drawn.
+  if (params.target >= 0 && !glWindow->createPBuffer(params.target, params.width, params.height, params.depthTexture))
+    return;
 
   glWindow->makeCurrent();
   float viewAspect = static_cast<float>(params.width) / static_cast<float>(params.height);

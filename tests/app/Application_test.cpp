@@ -263,8 +263,13 @@ TEST_F(ApplicationTest, AnimationLengthsBeyondTheRangeAreKeptInIt) {
 // overruns its buffers) are cut before any window is sized.
 TEST(FittedPicture, SidesAreKeptWithinWhatTheDrawingAreaCanTake) {
   const std::pair<int, int> sides[] = {
-      {300, 300}, {Application::maxPictureSide, Application::maxPictureSide}, {40000, Application::maxPictureSide},
-      {INT_MAX, Application::maxPictureSide}, {0, 0}, {-5, 0}, {INT_MIN, 0},
+      {300, 300},
+      {Application::maxPictureSide, Application::maxPictureSide},
+      {40000, Application::maxPictureSide},
+      {INT_MAX, Application::maxPictureSide},
+      {0, 0},
+      {-5, 0},
+      {INT_MIN, 0},
   };
   for (const auto& [asked, given] : sides) EXPECT_EQ(Application::pictureSide(asked), given) << asked;
 }
