@@ -35,7 +35,7 @@ class Application : public EventListener {
   // half at 30 frames per second), so that no range computation overflows.
   static constexpr int maxFrames = 4000000;
   // The drawing area is fitted to pictures of at most this many pixels a side: what
-  // OpenGL drivers draw into at most, and well inside what the window system can show
+  // OpenGL drivers commonly draw into at most, and inside what the window system can show
   // (larger windows are refused by the X server or overrun the driver's buffers).
   static constexpr int maxPictureSide = 16384;
 
