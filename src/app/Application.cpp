@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -102,7 +103,11 @@ void Application::createHidden() {
   theScene.attach(this, &drawingArea);
 }
 
+int Application::pictureSide(int pixels) { return std::clamp(pixels, 0, maxPictureSide); }
+
 void Application::fitToPicture(int width, int height) {
+  width = pictureSide(width);
+  height = pictureSide(height);
   if (mainWindow.windowHandle())
     mainWindow.resize(width, height + controlRowHeight);
   else if (drawingArea.windowHandle())
@@ -222,6 +227,9 @@ void Application::saveImageFile() {
     if (!extension) return;  // "All Files" and no extension: nothing is saved
     name = name + "." + extension;
   }
+  // What the drawing area shows, also when a scene file's "save" left its off-screen
+  // picture selected.
+  drawingArea.useWindow();
   drawingArea.saveImage(name.c_str());
 }
 

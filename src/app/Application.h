@@ -34,6 +34,10 @@ class Application : public EventListener {
   // The time bar's largest position is kept at or below this many frames (a day and a
   // half at 30 frames per second), so that no range computation overflows.
   static constexpr int maxFrames = 4000000;
+  // The drawing area is fitted to pictures of at most this many pixels a side: what
+  // OpenGL drivers commonly draw into at most, and inside what the window system can show
+  // (larger windows are refused by the X server or overrun the driver's buffers).
+  static constexpr int maxPictureSide = 16384;
 
   Application();
   ~Application() override;
@@ -47,8 +51,10 @@ class Application : public EventListener {
 
   // Fits the main window to a picture of width x height pixels: its client area becomes
   // width x (height + 20) and the layout gives the drawing area the rest. Without a
-  // main window the drawing area itself takes the size.
+  // main window the drawing area itself takes the size. Each side is first kept within
+  // 0 to maxPictureSide (pictureSide).
   virtual void fitToPicture(int width, int height);
+  static int pictureSide(int pixels);
 
   // The animation settings (the scene file's "animationlen" and "framespersec"). Both
   // set the time bar's range and page and stop playback. A frame rate of 0 or less is

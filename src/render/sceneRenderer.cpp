@@ -105,6 +105,9 @@ std::optional<std::string> readWholeFile(const char* name) {
 void scene::drawFrame(bool swap, const char* fileName) {
   matrixStacksKept kept;
   if (!glWindow) return;
+  // A frame that is shown goes to the window, also when an off-screen picture ("save")
+  // left its pBuffer selected; without swap it goes to the current target.
+  if (swap) glWindow->useWindow();
   if (!currentShape || resizing) {
     glWindow->clear();
     glWindow->flush();
@@ -172,7 +175,10 @@ void scene::renderView(const renderViewParams& params) {
     glWindow->flush();
     return;
   }
-  if (params.target >= 0) glWindow->createPBuffer(params.target, params.width, params.height, params.depthTexture);
+  // Without its pBuffer the picture would go into another target (the window, or another
+  // slot's picture and transformation): nothing is drawn.
+  if (params.target >= 0 && !glWindow->createPBuffer(params.target, params.width, params.height, params.depthTexture))
+    return;
 
   glWindow->makeCurrent();
   float viewAspect = static_cast<float>(params.width) / static_cast<float>(params.height);

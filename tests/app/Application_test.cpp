@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -257,6 +258,22 @@ TEST_F(ApplicationTest, AnimationLengthsBeyondTheRangeAreKeptInIt) {
   EXPECT_EQ(application->framesPerSecond, 30);
 }
 
+// Picture sizes come from the scene file's resolution and window; sides the window system
+// cannot show (an X server refuses them, or truncates them to 16 bits and the driver then
+// overruns its buffers) are cut before any window is sized.
+TEST(FittedPicture, SidesAreKeptWithinWhatTheDrawingAreaCanTake) {
+  const std::pair<int, int> sides[] = {
+      {300, 300},
+      {Application::maxPictureSide, Application::maxPictureSide},
+      {40000, Application::maxPictureSide},
+      {INT_MAX, Application::maxPictureSide},
+      {0, 0},
+      {-5, 0},
+      {INT_MIN, 0},
+  };
+  for (const auto& [asked, given] : sides) EXPECT_EQ(Application::pictureSide(asked), given) << asked;
+}
+
 TEST_F(ApplicationTest, MovingTheTimeBarShowsTheTimeAndGivesItToTheShape) {
   open("scene.vsc", "sphere ball resolution 8 end\ndraw ball\n");
   timedSphere timed;
@@ -384,6 +401,20 @@ TEST_F(ApplicationTest, SaveImageAddsTheFilterExtensionAndWritesInTheChosenFolde
   answerNextFileDialog("", 1);  // Cancel writes nothing
   application->saveImageFile();
   EXPECT_FALSE(fs::exists(folder / "pictures" / "1"));
+}
+
+// A scene file's "save" draws off screen at its own size; Save Image still takes the
+// picture the drawing area shows.
+TEST_F(ApplicationTest, SaveImageAfterASceneFileSaveTakesTheDrawingArea) {
+  open("scene.vsc", "resolution 100\nsphere ball color 1 1 1 end\ndraw ball\nresolution 60\nsave ball off.bmp\n");
+  testsupport::captureStdout([&] { application->nextScene(); });
+  ASSERT_TRUE(fs::exists(folder / "off.bmp"));
+  answerNextFileDialog((folder / "shown.bmp").string(), 1);
+  application->saveImageFile();
+  image picture;
+  ASSERT_EQ(picture.read((folder / "shown.bmp").c_str()), 1);
+  EXPECT_EQ(picture.width, 96);
+  EXPECT_EQ(picture.height, 96);
 }
 
 // Ticks of the main window keep coming while the box is open: the first posts Space

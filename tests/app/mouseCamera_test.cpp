@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "app/Application.h"
+#include "imagefile/image.h"
 #include "platform/WindowSystem.h"
 #include "programRun.h"
 #include "shapes/shape.h"
@@ -185,6 +186,29 @@ TEST_F(MouseCamera, EachWheelNotchChangesTheDistanceByATenth) {
   testsupport::captureStdout([&] { application->mouseWheel(-120); });
   EXPECT_NEAR(theScene().camera.z, 5.24404f * 1.1f, 1e-4f);
   EXPECT_FLOAT_EQ(application->pickedShape->translation[0], 0.5f);
+}
+
+// "save" draws off screen and leaves that picture's buffer selected; frames drawn for
+// the window afterwards (drags, keys, repaints) must still reach the window.
+TEST_F(MouseCamera, AfterASaveADragIsDrawnInTheWindow) {
+  open(std::string(squareScene) + "save group saved.bmp\n");
+  testsupport::captureStdout([&] { application->nextScene(); });
+  ASSERT_TRUE(fs::exists(folder / "saved.bmp"));
+  OpenGLWin& area = application->drawingArea;
+  // The tile fills the top right quarter; translating by half the width moves it out of sight.
+  const int x = area.width() * 3 / 4, y = area.height() / 4;  // y from the top
+  auto shownAt = [&](const char* name) {
+    area.useWindow();
+    area.saveImage(name);
+    image shown;
+    EXPECT_EQ(shown.readBMP(name), 1);
+    return shown.width > x && shown.height > y ? shown.getPixel(x, shown.height - 1 - y) & 0xFFFFFFu : 0xBADu;
+  };
+  application->translateMode();
+  application->leftDown(0, 0);
+  testsupport::captureStdout([&] { application->mouseDrag(width / 2, 0); });
+  EXPECT_EQ(area.target(), -1);
+  EXPECT_EQ(shownAt("dragged.bmp"), 0u);
 }
 
 TEST_F(MouseCamera, WithNoModeCheckedADragOnlyDraws) {

@@ -338,6 +338,24 @@ TEST_F(RenderTest, ADepthMapRecordsTheTransformationItWasDrawnWith) {
   EXPECT_EQ(window.pBufferWidth(3), 64);
 }
 
+// A depth map whose pBuffer cannot be made must not land in whatever target is current
+// (here the picture of a "save"), nor give that target its transformation.
+TEST_F(RenderTest, ADepthMapThatCannotBeMadeDrawsNothing) {
+  watchedShape shape;
+  theScene->currentShape = &shape;
+  theScene->resolution = 64;
+  testsupport::captureStdout([&] { theScene->renderToFile(""); });
+  ASSERT_EQ(window.target(), 0);
+  ASSERT_EQ(shape.draws, 1);
+  testing::internal::CaptureStderr();
+  theScene->renderDepthMap(1, 1 << 20, 16);
+  std::string complaint = testing::internal::GetCapturedStderr();
+  EXPECT_THAT(complaint, testing::StartsWith("Couldn't create pBuffer\n"));
+  EXPECT_EQ(shape.draws, 1);
+  EXPECT_FALSE(window.hasPBuffer(1));
+  expectMatrixNear(window.pBufferMatrix(0), matrix(), "the saved picture's matrix");
+}
+
 TEST(ShaderFunctions, TheHelperFilesAreReadWholeWhenThere) {
   testsupport::TempDir dir;
   rendertest::workingDirectory cwd(dir.path());
