@@ -1,5 +1,6 @@
 #include "app/commandLine.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
@@ -80,7 +81,8 @@ commandLine parseCommandLine(int argc, const char* const* argv) {
       if (!value(text)) return line;
       char* end = nullptr;
       double seconds = std::strtod(text.c_str(), &end);
-      if (text.empty() || *end != '\0' || !std::isfinite(seconds)) {
+      // Shapes take their time as a float.
+      if (text.empty() || *end != '\0' || !std::isfinite(seconds) || std::fabs(seconds) > FLT_MAX) {
         line.error = "--time needs a number of seconds, not '" + text + "'";
         return line;
       }

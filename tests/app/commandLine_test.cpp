@@ -68,6 +68,8 @@ TEST(CommandLine, MistakesAreNamed) {
       {{"a.vsc", "--time", "1"}, "--time only goes with --render"},
       {{"--render", "a.vsc", "--time", "soon"}, "--time needs a number of seconds, not 'soon'"},
       {{"--render", "a.vsc", "--time", "1s"}, "--time needs a number of seconds, not '1s'"},
+      {{"--render", "a.vsc", "--time", "1e300"}, "--time needs a number of seconds, not '1e300'"},
+      {{"--render", "a.vsc", "--time", "-1e39"}, "--time needs a number of seconds, not '-1e39'"},
       {{"--render", "a.vsc", "--time"}, "--time needs a value"},
   };
   for (const auto& [words, message] : cases) EXPECT_EQ(parse(words).error, message) << message;
