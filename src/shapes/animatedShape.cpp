@@ -140,7 +140,11 @@ matrix animatedShape::animatedTransform() {
 }
 
 void animatedShape::pushModelMatrix() {
-  matrix model = modelMatrixStack.count() > 0 ? modelMatrixStack.top() : matrix(4, 4, 1.0f);
+  // The shape's own attributes first, as in applyTransform. A block gives none, but a
+  // drag of the picked shape moves it by its translation.
+  shape::pushModelMatrix();
+  matrix model = modelMatrixStack.pop();
+  normalMatrixStack.pop();
   model *= animatedTransform();
   normalMatrixStack.push(model.inverse().transpose());
   modelMatrixStack.push(model);

@@ -13,8 +13,8 @@
 // time of the latest setTime whenever the shape is drawn or prepared.
 //
 // The block takes no attribute keywords, so the shape's own attributes keep their
-// defaults; that is why pushModelMatrix can leave them out and still match
-// applyTransform.
+// defaults unless a drag of the picked shape moves it; the model matrix includes them
+// all the same, so that it always matches applyTransform.
 class animatedShape : public shape {
  public:
   animatedShape();
@@ -34,7 +34,8 @@ class animatedShape : public shape {
   void unprepare() override;
   // "object", "pos...", "sc...", "rot..." and "mat..." up to "end" (not consumed).
   void readBody(tokenReader& reader) override;
-  // The parent's model matrix times the animated transform, and its normal matrix.
+  // The parent's model matrix times the own attributes and the animated transform, and
+  // its normal matrix.
   void pushModelMatrix() override;
 
   // The animated transform at the stored time, as the matrix that multiplies on the right.

@@ -27,6 +27,8 @@ class mesh : public shape {
  public:
   // An empty mesh, registered as "mesh" until its block names it.
   mesh();
+  // Frees the arrays and the OpenGL buffers too: every new scene file deletes its shapes,
+  // and their buffers would otherwise pile up for the rest of the run.
   ~mesh() override;
 
   vector4 center() override;

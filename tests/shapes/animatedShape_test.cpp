@@ -364,17 +364,22 @@ TEST_F(AnimatedShapeDrawing, ModelMatrixEqualsTheModelviewForEveryChannelCombina
     sceneText block(text + " end");
     animatedShape* mover = readAnimated(block);
     ASSERT_NE(mover, nullptr) << text;
-    for (float t : {0.0f, 0.7f, 1.5f, 3.0f}) {
-      std::string what = "channels " + std::to_string(mask) + " at " + std::to_string(t);
-      mover->setTime(t);
-      glLoadMatrixf(camera.data());
-      ball.draws = 0;
-      mover->draw();
-      ASSERT_EQ(ball.draws, 1) << what;
-      expectMatrixNear(ball.modelview, camera * ball.model, 2e-4f, what);
-      expectMatrixNear(ball.normal * ball.model.transpose(), matrix(4, 4, 1.0f), 2e-4f, what + ", normal matrix");
-      EXPECT_EQ(modelMatrixStack.count(), 1) << what;
-      expectMatrixNear(glModelview(), camera, 0, what + ", restored");
+    for (bool moved : {false, true}) {
+      // Dragging a picked animated shape moves it by its own translation attribute.
+      mover->translation[0] = moved ? 2.0f : 0.0f;
+      mover->translation[2] = moved ? -1.0f : 0.0f;
+      for (float t : {0.0f, 0.7f, 1.5f, 3.0f}) {
+        std::string what = "channels " + std::to_string(mask) + " at " + std::to_string(t) + (moved ? ", moved" : "");
+        mover->setTime(t);
+        glLoadMatrixf(camera.data());
+        ball.draws = 0;
+        mover->draw();
+        ASSERT_EQ(ball.draws, 1) << what;
+        expectMatrixNear(ball.modelview, camera * ball.model, 2e-4f, what);
+        expectMatrixNear(ball.normal * ball.model.transpose(), matrix(4, 4, 1.0f), 2e-4f, what + ", normal matrix");
+        EXPECT_EQ(modelMatrixStack.count(), 1) << what;
+        expectMatrixNear(glModelview(), camera, 0, what + ", restored");
+      }
     }
     delete mover;
   }
