@@ -6,7 +6,7 @@
 #include <memory>
 #include <new>
 
-#include "language/Diagnostics.h"
+#include "diagnostics/Diagnostics.h"
 
 void halveTexels(const unsigned char* in, int width, int height, unsigned char* out) {
   const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;

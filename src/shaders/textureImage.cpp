@@ -7,7 +7,7 @@
 #include <new>
 
 #include "imagefile/image.h"
-#include "language/Diagnostics.h"
+#include "diagnostics/Diagnostics.h"
 
 namespace {
 

@@ -5,12 +5,11 @@
 
 #include "geometry/vector4.h"
 #include "imagefile/image.h"
-#include "language/Diagnostics.h"
-#include "language/scene.h"
-#include "render/sceneCamera.h"
+#include "diagnostics/Diagnostics.h"
 #include "shaders/mipmapChain.h"
 #include "shaders/namedTextures.h"
 #include "shaders/recordArrays.h"
+#include "shaders/shadingContext.h"
 #include "shaders/textureImage.h"
 
 namespace {
@@ -107,17 +106,22 @@ void textureShader::loadImage(int slot, int count, int& levelWidth, int& levelHe
 }
 
 matrix textureShader::cameraRotation() const {
-  vector4 eye(0, 0, 0, 1), interest(0, 0, -1, 1), up(0, 1, 0, 0);
-  if (scene) {
-    eye = scene->camera;
-    interest = scene->interest;
-    up = scene->up;
-  }
-  // The viewing matrix turns world into eye directions; its rotation transposed goes back.
-  matrix view = lookAt(eye, interest, up);
+  vector4 eye, interest, up;
+  sceneCamera(scene, eye, interest, up);
+  vector4 forward = interest - eye;
+  forward.normalize();
+  vector4 trueUp = up - dot(up, forward) * forward;
+  trueUp.normalize();
+  vector4 right = cross(forward, trueUp);
+  right.normalize();
+  // Eye x, y and z are right, up and backward in the world.
   matrix rotation;
-  for (int row = 0; row < 3; ++row)
-    for (int column = 0; column < 3; ++column) rotation(row, column) = view(column, row);
+  const vector4 columns[3] = {right, trueUp, -forward};
+  for (int column = 0; column < 3; ++column) {
+    rotation(0, column) = columns[column].x;
+    rotation(1, column) = columns[column].y;
+    rotation(2, column) = columns[column].z;
+  }
   return rotation;
 }
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "language/Diagnostics.h"
+#include "language/sceneFileReports.h"
 #include "language/tokenReader.h"
 #include "shaders/namedTextures.h"
 #include "shaders/textureShader.h"

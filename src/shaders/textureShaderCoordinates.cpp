@@ -3,8 +3,7 @@
 #include <cmath>
 
 #include "geometry/DrawingStacks.h"
-#include "language/scene.h"
-#include "shapes/shape.h"
+#include "shaders/shadingContext.h"
 #include "shaders/textureShader.h"
 
 namespace {
@@ -86,8 +85,8 @@ void textureShader::computeTexCoord(const vector4& vertex, const vector4& vertex
     v = modelMatrixStack.top().transformPoint(vertex);
     n = normalMatrixStack.top().transformVector(vertexNormal);
   }
-  vector4 lo(0, 0, 0, 1), hi(0, 0, 0, 1);
-  if (owner) owner->bounds(lo, hi);
+  vector4 lo, hi;
+  ownerBounds(owner, lo, hi);
 
   vector4 q;
   switch (entity) {
@@ -103,7 +102,8 @@ void textureShader::computeTexCoord(const vector4& vertex, const vector4& vertex
       q = vector4(v.x - (hi.x + lo.x) / 2, v.y - (hi.y + lo.y) / 2, v.z - (hi.z + lo.z) / 2, 0);
       break;
     case reflectionEntity: {
-      vector4 eye = scene ? scene->camera : vector4(0, 0, 0, 1);
+      vector4 eye, interest, up;
+      sceneCamera(scene, eye, interest, up);
       vector4 d(v.x - eye.x, v.y - eye.y, v.z - eye.z, 0);
       q = d - 2 * dot(d, n) * n;
       q.normalize();

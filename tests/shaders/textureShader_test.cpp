@@ -17,9 +17,10 @@
 #include <vector>
 
 #include "imagefile/image.h"
-#include "language/scene.h"
 #include "language/tokenReader.h"
 #include "platform/HeadlessGLContext.h"
+#include "render/scene.h"
+#include "render/sceneShadingContext.h"
 #include "shaders/createShader.h"
 #include "shaders/namedTextures.h"
 #include "shaders/summedAreaMap.h"
@@ -49,6 +50,7 @@ class TextureShader : public ::testing::Test {
     previous = std::filesystem::current_path();
     std::filesystem::current_path(dir.path());
     namedTextures::clear();
+    installSceneShadingContext();  // the shapes' bounding boxes and the scene's camera
     glViewport(0, 0, size, size);
   }
   void TearDown() override {

@@ -1,19 +1,21 @@
-#include "language/scene.h"
+#include "render/scene.h"
+#include "render/sceneShadingContext.h"
 
 #include <cstring>
 #include <filesystem>
 
-#include "language/Diagnostics.h"
+#include "language/sceneFileReports.h"
 #include "shapes/shapeRegistry.h"
 
 scene::scene() {
+  installSceneShadingContext();
   resetDefaults();
   depth = -1;
   glWindow = nullptr;
   loadShaderFunctions();
 }
 
-void scene::attach(Application* theApplication, OpenGLWin* theWindow) {
+void scene::attach(sceneHost* theApplication, OpenGLWin* theWindow) {
   sceneFileName[0] = '\0';
   resetDefaults();
   depth = -1;
