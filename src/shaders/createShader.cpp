@@ -1,6 +1,7 @@
 #include "shaders/createShader.h"
 
 #include <cstring>
+#include <memory>
 
 #include "language/sceneFileReports.h"
 #include "language/tokenReader.h"
@@ -73,9 +74,11 @@ shader* createShader(tokenReader& reader, bool* shared) {
   for (const shaderType& type : shaderTypes) {
     if (std::strcmp(word, type.word) != 0) continue;
     if (!type.construct) break;
-    shader* made = type.construct();
+    // Held while the block is read, so that a report that unwinds (fuzzing, tests)
+    // does not leave it behind.
+    std::unique_ptr<shader> made(type.construct());
     made->readParameters(reader);
-    return made;
+    return made.release();
   }
   reportError(reader, word, "Unknown shader: %s", word);
 }
