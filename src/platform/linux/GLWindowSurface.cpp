@@ -1,8 +1,8 @@
 #include "platform/GLWindowSurface.h"
 
-#include "platform/GLXState.h"
-#include "platform/WindowSystemInternal.h"
-#include "platform/X11ErrorTrap.h"
+#include "platform/linux/GLXState.h"
+#include "platform/linux/WindowSystemInternal.h"
+#include "platform/linux/X11ErrorTrap.h"
 
 namespace platform {
 

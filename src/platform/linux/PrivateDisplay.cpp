@@ -1,6 +1,6 @@
 #include "platform/PrivateDisplay.h"
 
-#include "platform/X11Display.h"
+#include "platform/linux/X11Display.h"
 
 #include <X11/Xlib.h>
 #include <fcntl.h>

@@ -6,7 +6,7 @@
 
 #include "platform/Drawing.h"
 #include "platform/WindowSystem.h"
-#include "platform/WindowSystemInternal.h"
+#include "platform/linux/WindowSystemInternal.h"
 
 namespace platform {
 

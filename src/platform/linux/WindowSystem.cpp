@@ -8,10 +8,10 @@
 #include <cstring>
 
 #include "platform/LastError.h"
-#include "platform/WindowSystemInternal.h"
-#include "platform/X11Display.h"
-#include "platform/X11ErrorTrap.h"
-#include "platform/X11Window.h"
+#include "platform/linux/WindowSystemInternal.h"
+#include "platform/linux/X11Display.h"
+#include "platform/linux/X11ErrorTrap.h"
+#include "platform/linux/X11Window.h"
 
 namespace platform {
 

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "platform/WindowSystem.h"
-#include "platform/WindowSystemInternal.h"
+#include "platform/linux/WindowSystemInternal.h"
 
 namespace platform {
 

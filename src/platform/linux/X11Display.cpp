@@ -1,4 +1,4 @@
-#include "platform/X11Display.h"
+#include "platform/linux/X11Display.h"
 
 #include <X11/Xlib.h>
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/LastError.h"
-#include "platform/WindowSystemInternal.h"
+#include "platform/linux/WindowSystemInternal.h"
 
 namespace platform {
 

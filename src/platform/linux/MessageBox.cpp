@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "platform/Gtk.h"
+#include "platform/linux/Gtk.h"
 
 namespace platform {
 

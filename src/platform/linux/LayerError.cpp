@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "platform/LastError.h"
-#include "platform/X11Display.h"
-#include "platform/X11ErrorTrap.h"
+#include "platform/linux/X11Display.h"
+#include "platform/linux/X11ErrorTrap.h"
 
 namespace platform {
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/GLXState.h"
-#include "platform/X11ErrorTrap.h"
+#include "platform/linux/GLXState.h"
+#include "platform/linux/X11ErrorTrap.h"
 
 namespace platform {
 

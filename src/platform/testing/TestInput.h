@@ -1,7 +1,8 @@
 #pragma once
 
 // Synthetic pointer and keyboard input through the display's test extension, for tests
-// that drive real windows. Positions are screen coordinates. The functions may be called
+// that drive real windows. Test builds only: the library scenolux_platform_testing, which
+// the program never links. Positions are screen coordinates. The functions may be called
 // from a thread other than the one running the windows.
 
 namespace platform {

@@ -3,7 +3,7 @@
 #include <GL/glew.h>
 #include <GL/glx.h>
 
-#include "platform/X11Display.h"
+#include "platform/linux/X11Display.h"
 
 namespace platform {
 

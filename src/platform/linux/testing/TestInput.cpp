@@ -1,4 +1,4 @@
-#include "platform/TestInput.h"
+#include "platform/testing/TestInput.h"
 
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>

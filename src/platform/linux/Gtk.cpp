@@ -1,9 +1,9 @@
-#include "platform/Gtk.h"
+#include "platform/linux/Gtk.h"
 
 #include <gtk/gtk.h>
 
-#include "platform/X11Display.h"
-#include "platform/X11ErrorTrap.h"
+#include "platform/linux/X11Display.h"
+#include "platform/linux/X11ErrorTrap.h"
 
 namespace platform {
 

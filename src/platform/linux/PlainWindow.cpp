@@ -1,6 +1,6 @@
 #include "platform/PlainWindow.h"
 
-#include "platform/X11ErrorTrap.h"
+#include "platform/linux/X11ErrorTrap.h"
 
 namespace platform {
 

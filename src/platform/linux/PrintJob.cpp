@@ -8,26 +8,16 @@
 
 #include <cmath>
 
-#include "platform/Gtk.h"
+#include "platform/linux/DialogAnswers.h"
+#include "platform/linux/Gtk.h"
 #include "platform/LastError.h"
-#include "platform/WindowSystemInternal.h"
+#include "platform/linux/WindowSystemInternal.h"
 
 namespace platform {
 
 using namespace detail;
 
 namespace {
-
-struct PresetAnswer {
-  bool set = false;
-  std::string fileName;
-  int dotsPerInch = 300;
-};
-
-PresetAnswer& preset() {
-  static PresetAnswer answer;
-  return answer;
-}
 
 std::string pathOfUri(const char* uri) {
   if (!uri) return {};
@@ -69,22 +59,15 @@ struct PrintJob::State {
 PrintJob::PrintJob() : state(std::make_unique<State>()) {}
 PrintJob::~PrintJob() = default;
 
-void PrintJob::answerNextDialog(const std::string& fileName, int dotsPerInch) {
-  preset().set = true;
-  preset().fileName = fileName;
-  preset().dotsPerInch = dotsPerInch > 0 ? dotsPerInch : 300;
-}
+PrintDialogAnswerer detail::printDialogAnswerer = nullptr;
 
 bool PrintJob::choose(WindowHandle) {
   State& s = *state;
-  if (preset().set) {
+  if (printDialogAnswerer && printDialogAnswerer(s.fileName, s.dotsPerInch)) {
     // A4 without margins.
-    s.fileName = preset().fileName;
-    s.dotsPerInch = preset().dotsPerInch;
     auto dot = s.fileName.rfind('.');
     std::string extension = dot == std::string::npos ? "" : s.fileName.substr(dot + 1);
     if (extension == "ps" || extension == "svg") s.format = extension;
-    preset().set = false;
   } else {
     if (!ensureGtk()) return false;
     GtkWidget* dialog = gtk_print_unix_dialog_new("Print", nullptr);

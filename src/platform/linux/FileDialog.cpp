@@ -5,22 +5,12 @@
 
 #include <sstream>
 
-#include "platform/Gtk.h"
+#include "platform/linux/DialogAnswers.h"
+#include "platform/linux/Gtk.h"
 
 namespace platform {
 
 namespace {
-
-struct Preset {
-  bool set = false;
-  std::string path;
-  int filterIndex = 1;
-};
-
-Preset& preset() {
-  static Preset answer;
-  return answer;
-}
 
 void finish(const std::string& path, int filterIndex, FileDialogResult& result) {
   result.path = path;
@@ -37,18 +27,17 @@ void finish(const std::string& path, int filterIndex, FileDialogResult& result) 
 
 }  // namespace
 
-void answerNextFileDialog(const std::string& path, int filterIndex) {
-  preset().set = true;
-  preset().path = path;
-  preset().filterIndex = filterIndex;
-}
+namespace detail {
+FileDialogAnswerer fileDialogAnswerer = nullptr;
+}  // namespace detail
 
 bool showFileDialog(const FileDialogOptions& options, FileDialogResult& result) {
   result = FileDialogResult{};
-  if (preset().set) {
-    preset().set = false;
-    if (preset().path.empty()) return false;
-    finish(preset().path, preset().filterIndex, result);
+  std::string answer;
+  int answerFilter = 1;
+  if (detail::fileDialogAnswerer && detail::fileDialogAnswerer(answer, answerFilter)) {
+    if (answer.empty()) return false;
+    finish(answer, answerFilter, result);
     return true;
   }
   if (!ensureGtk()) return false;

@@ -10,7 +10,7 @@
 #include <deque>
 
 #include "platform/WindowSystem.h"
-#include "platform/WindowSystemInternal.h"
+#include "platform/linux/WindowSystemInternal.h"
 
 namespace platform {
 

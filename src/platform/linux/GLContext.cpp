@@ -1,8 +1,8 @@
 #include "platform/GLContext.h"
 
-#include "platform/GLXState.h"
+#include "platform/linux/GLXState.h"
 #include "platform/LayerError.h"
-#include "platform/X11ErrorTrap.h"
+#include "platform/linux/X11ErrorTrap.h"
 
 namespace platform {
 

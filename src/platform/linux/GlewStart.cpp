@@ -5,7 +5,7 @@
 
 #include <initializer_list>
 
-#include "platform/X11ErrorTrap.h"
+#include "platform/linux/X11ErrorTrap.h"
 
 namespace platform {
 
