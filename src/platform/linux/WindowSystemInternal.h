@@ -233,6 +233,12 @@ Insets nonClientInsets(const WindowRecord& record);
 // The client area's origin on the screen.
 Point clientOrigin(const WindowRecord& record);
 void paintNonClient(WindowRecord& record);
+// Places the client X window inside the frame after a change of size or style.
+void layoutClient(WindowRecord& record);
+// The title the desktop shows for a top-level window (child windows have none).
+void setTitleProperty(WindowRecord& record);
+// The registered class of that name (names are compared without case), or null.
+const ClassRecord* findClass(const char* name);
 
 unsigned long pixelOf(ColorRef colour);
 ColorRef colourOfPixel(unsigned long pixel);
