@@ -5,7 +5,7 @@
 // tiny ones this target writes at start into its working directory: tiny.bmp (3 x 2),
 // tiny.tga (1 x 1), tiny.png (2 x 2), tiny.jpg (4 x 4), half.bmp (1 x 1). Seeds are in
 // fuzz/corpus/texture; needs an X display (scripts/with-display.sh):
-//   build/fuzz/fuzz/fuzz_texture -dict=fuzz/texture.dict fuzz/corpus/texture
+//   build/fuzz/fuzz/fuzz_texture -dict=fuzz/texture.dict fuzz/corpus-texture fuzz/corpus/texture
 #include <unistd.h>
 
 #include <cstdint>
