@@ -1,6 +1,7 @@
 #include "shaders/createShader.h"
 
 #include <cstring>
+#include <memory>
 
 #include "language/sceneFileReports.h"
 #include "language/tokenReader.h"
@@ -74,9 +75,11 @@ shader* createShader(tokenReader& reader, bool* shared) {
   for (const shaderType& type : shaderTypes) {
     if (!equals(word, type.word)) continue;
     if (!type.construct) break;
-    shader* made = type.construct();
+    // Held while the block is read, so that a report that unwinds (fuzzing, tests)
+    // does not leave it behind.
+    std::unique_ptr<shader> made(type.construct());
     made->readParameters(reader);
-    return made;
+    return made.release();
   }
   reportError(reader, word, "Unknown shader: %s", word);
 }
