@@ -27,7 +27,7 @@
 
 #include "app/Application.h"
 #include "geometry/DrawingStacks.h"
-#include "language/scene.h"
+#include "render/scene.h"
 #include "language/tokenReader.h"
 #include "platform/HeadlessGLContext.h"
 #include "platform/LargePages.h"

@@ -17,7 +17,7 @@
 
 #include "app/Application.h"
 #include "geometry/vertexRecord.h"
-#include "language/scene.h"
+#include "render/scene.h"
 #include "platform/WindowSystem.h"
 #include "render/OpenGLWin.h"
 #include "shapes/sphere.h"

@@ -18,9 +18,8 @@ if(SCENOLUX_FUZZ)
 endif()
 
 # scenolux_library(<folder> [DEPS <folder>...] [LIBS <target>...])
-# Builds src/<folder>/*.cpp into the static library scenolux_<folder>. Folders may
-# call each other (the scene interpreter hands words to the shape factory, which
-# reads through the interpreter's token reader), so static libraries may form cycles.
+# Builds src/<folder>/*.cpp into the static library scenolux_<folder>. Dependencies
+# run one way only (see .ci/check-includes), so the libraries never form a cycle.
 function(scenolux_library folder)
   cmake_parse_arguments(ARG "" "" "DEPS;LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -39,9 +38,6 @@ function(scenolux_library folder)
   endforeach()
   if(ARG_LIBS)
     target_link_libraries(${target} ${scope} ${ARG_LIBS})
-  endif()
-  if(sources)
-    set_target_properties(${target} PROPERTIES LINK_INTERFACE_MULTIPLICITY 4)
   endif()
 endfunction()
 

@@ -14,7 +14,7 @@
 
 #include "animation/createInterpolator.h"
 #include "animation/matrixRotationInterp.h"
-#include "language/Diagnostics.h"
+#include "language/sceneFileReports.h"
 #include "language/tokenReader.h"
 
 namespace {

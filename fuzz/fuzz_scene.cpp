@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <string>
 
-#include "language/Diagnostics.h"
-#include "language/scene.h"
+#include "diagnostics/Diagnostics.h"
+#include "render/scene.h"
 #include "shapes/shapeRegistry.h"
 
 namespace {

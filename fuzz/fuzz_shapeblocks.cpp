@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "language/Diagnostics.h"
+#include "language/sceneFileReports.h"
 #include "language/tokenReader.h"
 #include "shapes/shape.h"
 #include "shapes/shapeFactory.h"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "imagefile/image.h"
-#include "language/Diagnostics.h"
+#include "diagnostics/Diagnostics.h"
 
 namespace imageFileFuzzer {
 

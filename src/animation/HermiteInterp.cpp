@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "language/Diagnostics.h"
+#include "language/sceneFileReports.h"
 #include "language/tokenReader.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <utility>
 
-#include "language/Diagnostics.h"
+#include "language/sceneFileReports.h"
 #include "language/tokenReader.h"
 
 namespace {

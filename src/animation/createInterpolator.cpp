@@ -6,7 +6,7 @@
 #include "animation/HermiteInterp.h"
 #include "animation/LinearInterp.h"
 #include "animation/TCBInterp.h"
-#include "language/Diagnostics.h"
+#include "language/sceneFileReports.h"
 #include "language/tokenReader.h"
 
 std::unique_ptr<Interpolator> createInterpolator(tokenReader& reader) {

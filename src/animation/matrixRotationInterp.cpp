@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "animation/createInterpolator.h"
-#include "language/Diagnostics.h"
+#include "language/sceneFileReports.h"
 #include "language/tokenReader.h"
 
 void matrixRotationInterp::read(tokenReader& reader) {

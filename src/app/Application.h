@@ -3,8 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "language/scene.h"
+#include "render/scene.h"
 #include "render/OpenGLWin.h"
+#include "render/sceneHost.h"
 #include "toolkit/AppWindow.h"
 #include "toolkit/BitmapButton.h"
 #include "toolkit/EventListener.h"
@@ -24,7 +25,7 @@ class shape;
 // createHidden() only a never-shown drawing area for batch drawing. The members are
 // destroyed in the reverse order of the list below: the scene, the buttons, the time
 // bar, the time label, the drawing area (with its context and pBuffers), the main window.
-class Application : public EventListener {
+class Application : public EventListener, public sceneHost {
  public:
   static constexpr int playbackTimer = 1;
   static constexpr int iconResource = 102;
@@ -53,14 +54,14 @@ class Application : public EventListener {
   // width x (height + 20) and the layout gives the drawing area the rest. Without a
   // main window the drawing area itself takes the size. Each side is first kept within
   // 0 to maxPictureSide (pictureSide).
-  virtual void fitToPicture(int width, int height);
+  void fitToPicture(int width, int height) override;
   static int pictureSide(int pixels);
 
   // The animation settings (the scene file's "animationlen" and "framespersec"). Both
   // set the time bar's range and page and stop playback. A frame rate of 0 or less is
   // refused by the interpreter; here it is ignored.
-  void setAnimationLength(float seconds);
-  void setFramesPerSecond(int count);
+  void setAnimationLength(float seconds) override;
+  void setFramesPerSecond(int count) override;
 
   // The time bar moved to a frame: shows its time, gives it to the shape shown and redraws.
   void timeChanged(int position);

@@ -3,7 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "language/Diagnostics.h"
+#include "diagnostics/Diagnostics.h"
 #include "toolkit/Bitmap.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "app/Application.h"
 #include "app/commandLine.h"
 #include "app/renderBatch.h"
-#include "language/Diagnostics.h"
+#include "diagnostics/Diagnostics.h"
 #include "platform/LargePages.h"
 #include "platform/MessageBox.h"
 #include "platform/PrivateDisplay.h"

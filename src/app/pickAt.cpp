@@ -1,5 +1,5 @@
 #include "app/Application.h"
-#include "app/picking.h"
+#include "render/picking.h"
 #include "shapes/shape.h"
 
 // A right-button press in the drawing area: lists the shapes under the mouse on the

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "app/Application.h"
-#include "language/Diagnostics.h"
+#include "diagnostics/Diagnostics.h"
 #include "shapes/shape.h"
 
 int renderBatch(const std::string& sceneFile, const std::string& outputFolder, const std::string& format,

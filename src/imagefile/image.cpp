@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "language/Diagnostics.h"
+#include "diagnostics/Diagnostics.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 // so their rows stay in file order; PNG and JPEG files store the top row first and are
 // turned over when read and written, so every format gives the same picture.
 //
-// Every read or write failure ends the program through fail() (see language/Diagnostics.h).
+// Every read or write failure ends the program through fail() (see diagnostics/Diagnostics.h).
 class image {
  public:
   static constexpr int nameSize = 80;

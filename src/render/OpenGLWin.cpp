@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "language/Diagnostics.h"
+#include "diagnostics/Diagnostics.h"
 #include "platform/GLFormat.h"
 #include "platform/GLPbuffer.h"
 #include "platform/GLWindowSurface.h"

@@ -3,7 +3,7 @@
 #include <climits>
 #include <cmath>
 
-#include "language/scene.h"
+#include "render/scene.h"
 
 namespace {
 

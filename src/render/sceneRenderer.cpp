@@ -8,11 +8,10 @@
 #include <iostream>
 #include <iterator>
 
-#include "app/Application.h"
 #include "geometry/DrawingStacks.h"
-#include "language/scene.h"
 #include "render/GLErrorReport.h"
 #include "render/OpenGLWin.h"
+#include "render/scene.h"
 #include "render/sceneCamera.h"
 #include "shapes/shape.h"
 #include "shapes/shapeFactory.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "language/Diagnostics.h"
+#include "language/sceneFileReports.h"
 #include "language/tokenReader.h"
 #include "shaders/constantShader.h"
 #include "shaders/facetedShader.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "language/Diagnostics.h"
+#include "diagnostics/Diagnostics.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "animation/createInterpolator.h"
 #include "geometry/DrawingStacks.h"
-#include "language/Diagnostics.h"
+#include "language/sceneFileReports.h"
 #include "language/tokenReader.h"
 #include "shaders/shader.h"
 #include "shapes/shapeRegistry.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "geometry/DrawingStacks.h"
-#include "language/Diagnostics.h"
+#include "language/sceneFileReports.h"
 #include "language/tokenReader.h"
 #include "shaders/shader.h"
 

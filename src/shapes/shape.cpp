@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "geometry/DrawingStacks.h"
-#include "language/Diagnostics.h"
+#include "language/sceneFileReports.h"
 #include "language/tokenReader.h"
 #include "shaders/createShader.h"
 #include "shaders/gouraudShader.h"

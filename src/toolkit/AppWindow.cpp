@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "language/Diagnostics.h"
+#include "diagnostics/Diagnostics.h"
 #include "platform/WindowSystem.h"
 
 using namespace platform;

@@ -5,7 +5,7 @@
 #include <memory>
 #include <new>
 
-#include "language/Diagnostics.h"
+#include "diagnostics/Diagnostics.h"
 #include "platform/WindowSystem.h"
 #include "toolkit/Window.h"
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "language/Diagnostics.h"
+#include "diagnostics/Diagnostics.h"
 
 using namespace platform;
 

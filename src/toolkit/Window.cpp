@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "language/Diagnostics.h"
+#include "diagnostics/Diagnostics.h"
 #include "platform/LastError.h"
 #include "platform/MessageBox.h"
 #include "platform/PrintJob.h"

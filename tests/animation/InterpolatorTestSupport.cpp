@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "animation/createInterpolator.h"
-#include "language/Diagnostics.h"
+#include "language/sceneFileReports.h"
 
 namespace animtest {
 

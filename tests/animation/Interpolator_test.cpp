@@ -13,7 +13,7 @@
 #include "animation/LinearInterp.h"
 #include "animation/TCBInterp.h"
 #include "animation/createInterpolator.h"
-#include "language/Diagnostics.h"
+#include "diagnostics/Diagnostics.h"
 #include "support/TestSupport.h"
 
 using animtest::near;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "imagefile/image.h"
-#include "language/Diagnostics.h"
+#include "diagnostics/Diagnostics.h"
 #include "support/TestSupport.h"
 
 namespace fixtures {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/Application.h"
-#include "language/scene.h"
+#include "render/scene.h"
 #include "platform/WindowSystem.h"
 #include "render/OpenGLWin.h"
 #include "shapes/shapeRegistry.h"

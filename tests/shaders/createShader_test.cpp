@@ -6,7 +6,7 @@
 #include <string>
 #include <typeinfo>
 
-#include "language/Diagnostics.h"
+#include "language/sceneFileReports.h"
 #include "language/tokenReader.h"
 #include "shaders/constantShader.h"
 #include "shaders/facetedShader.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "language/Diagnostics.h"
+#include "diagnostics/Diagnostics.h"
 #include "shaders/constantShader.h"
 #include "support/TestSupport.h"
 

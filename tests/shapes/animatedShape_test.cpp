@@ -13,7 +13,7 @@
 #include "ShapeTesting.h"
 #include "app/Application.h"
 #include "geometry/DrawingStacks.h"
-#include "language/scene.h"
+#include "render/scene.h"
 #include "platform/HeadlessGLContext.h"
 #include "shaders/shader.h"
 #include "shapes/animatedShape.h"

@@ -8,7 +8,7 @@
 
 #include "ShapeTesting.h"
 #include "geometry/DrawingStacks.h"
-#include "language/scene.h"
+#include "render/scene.h"
 #include "platform/HeadlessGLContext.h"
 #include "shaders/shader.h"
 #include "shapes/instance.h"

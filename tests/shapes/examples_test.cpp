@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "language/scene.h"
+#include "render/scene.h"
 #include "shapes/component.h"
 #include "shapes/shapeRegistry.h"
 #include "support/ErrorCapture.h"

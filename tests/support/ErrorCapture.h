@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "language/Diagnostics.h"
+#include "diagnostics/Diagnostics.h"
 #include "support/TestSupport.h"
 
 namespace testsupport {

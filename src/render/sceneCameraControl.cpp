@@ -1,6 +1,6 @@
 // Moving the camera, or a picked shape, by a step of the mouse. Steps are fractions of
 // the drawing area's width; screen y grows downward, so dy > 0 is a move down.
-#include "language/scene.h"
+#include "render/scene.h"
 #include "shapes/shape.h"
 
 namespace {

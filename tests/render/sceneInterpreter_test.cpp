@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "language/scene.h"
+#include "render/scene.h"
 #include "shaders/shader.h"
 #include "shapes/shape.h"
 #include "shapes/shapeRegistry.h"

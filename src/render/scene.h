@@ -7,11 +7,11 @@
 #include "geometry/LinkedList.h"
 #include "geometry/matrix.h"
 #include "geometry/vector4.h"
-#include "language/lightRecord.h"
-#include "language/renderViewParams.h"
 #include "language/tokenReader.h"
+#include "render/lightRecord.h"
+#include "render/renderViewParams.h"
+#include "render/sceneHost.h"
 
-class Application;
 class OpenGLWin;
 class shape;
 
@@ -32,7 +32,7 @@ class scene {
   scene& operator=(const scene&) = delete;
 
   // Called once by the application when its windows exist.
-  void attach(Application* theApplication, OpenGLWin* theWindow);
+  void attach(sceneHost* theApplication, OpenGLWin* theWindow);
   // Deletes the shapes of the previous file, resets the settings and reads the file up
   // to its first "draw". A file that cannot be opened is fatal.
   void openFile(const char* name);
@@ -101,7 +101,7 @@ class scene {
   std::optional<std::string> fragmentFunctions;
 
   OpenGLWin* glWindow = nullptr;
-  Application* application = nullptr;
+  sceneHost* application = nullptr;  // the program showing the scene (the Application)
 
   // Opens a reader on a scene or include file. Only regular files are taken: reading a
   // device or a pipe could block or never end.

@@ -1,5 +1,5 @@
 // Picking the shapes under a point of the drawing area with OpenGL's selection mode.
-#include "app/picking.h"
+#include "render/picking.h"
 
 #include <GL/glew.h>
 #include <GL/glu.h>
@@ -8,7 +8,7 @@
 #include <iostream>
 
 #include "geometry/DrawingStacks.h"
-#include "language/scene.h"
+#include "render/scene.h"
 #include "render/GLErrorReport.h"
 #include "render/OpenGLWin.h"
 #include "render/sceneCamera.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "language/scene.h"
+#include "render/scene.h"
 #include "shapes/ShapeTesting.h"
 
 namespace {

@@ -1,9 +1,9 @@
-#include "language/scene.h"
+#include "render/scene.h"
 
 #include <cstring>
 #include <filesystem>
 
-#include "language/Diagnostics.h"
+#include "language/sceneFileReports.h"
 #include "shapes/shapeRegistry.h"
 
 scene::scene() {
@@ -13,7 +13,7 @@ scene::scene() {
   loadShaderFunctions();
 }
 
-void scene::attach(Application* theApplication, OpenGLWin* theWindow) {
+void scene::attach(sceneHost* theApplication, OpenGLWin* theWindow) {
   sceneFileName[0] = '\0';
   resetDefaults();
   depth = -1;

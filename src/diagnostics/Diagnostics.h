@@ -1,8 +1,8 @@
 #pragma once
 
-#include "language/tokenReader.h"
-
-// The console and the error and warning reports.
+// The console and the general error and warning boxes. Every part of the program may
+// report through these: they need nothing but the platform's console and message box.
+// The reports that point into a scene file are in language/sceneFileReports.h.
 //
 // Every error prints to the console, shows an "Error" box (when the program is
 // interactive, see platform/MessageBox.h) and then ends the process with status 1.
@@ -12,13 +12,6 @@
 
 // Makes the terminal the program's console: unbuffered output, titled.
 void openConsole();
-
-// Scene-file reports: an error or warning block naming the reader's file, the
-// 0-based line and its text, with a caret under `word` (or at the read position).
-[[noreturn]] void reportError(tokenReader& reader, const char* word, const char* format, ...) SCENOLUX_PRINTF(3, 4);
-[[noreturn]] void reportErrorHere(tokenReader& reader, const char* format, ...) SCENOLUX_PRINTF(2, 3);
-void reportWarning(tokenReader& reader, const char* word, const char* format, ...) SCENOLUX_PRINTF(3, 4);
-void reportWarningHere(tokenReader& reader, const char* format, ...) SCENOLUX_PRINTF(2, 3);
 
 // General error: prints the message, shows it in an "Error" box, exits with status 1.
 [[noreturn]] void fatalError(const char* format, ...) SCENOLUX_PRINTF(1, 2);

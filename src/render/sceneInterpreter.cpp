@@ -1,9 +1,8 @@
 // The interpreter of a scene file's top-level commands: scene::nextScene.
 #include <cstring>
 
-#include "app/Application.h"
-#include "language/Diagnostics.h"
-#include "language/scene.h"
+#include "language/sceneFileReports.h"
+#include "render/scene.h"
 #include "shapes/shape.h"
 #include "shapes/shapeFactory.h"
 #include "shapes/shapeRegistry.h"

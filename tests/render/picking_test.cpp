@@ -1,4 +1,4 @@
-#include "app/picking.h"
+#include "render/picking.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>

@@ -1,21 +1,15 @@
-#include "language/Diagnostics.h"
+#include "language/sceneFileReports.h"
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
-#include "platform/LastError.h"
 #include "platform/MessageBox.h"
-#include "platform/Terminal.h"
 
 namespace {
 
-ErrorExitHandler errorExitHandler = nullptr;
-
 constexpr std::size_t reportMessageSize = 1024;
 constexpr std::size_t boxTextSize = 1024;
-constexpr std::size_t fatalMessageSize = 256;
 
 // Prints the block shared by errors and warnings and returns the line number shown.
 int printBlock(const char* kind, tokenReader& reader, const char* word, bool atWord, const char* message) {
@@ -51,17 +45,6 @@ void warningBlock(tokenReader& reader, const char* word, bool atWord, const char
 
 }  // namespace
 
-void openConsole() { platform::setupConsole("OOScenolux Console"); }
-
-void setErrorExitHandler(ErrorExitHandler handler) { errorExitHandler = handler; }
-
-void exitAfterError() {
-  std::fflush(stdout);
-  std::fflush(stderr);
-  if (errorExitHandler) errorExitHandler();
-  std::exit(1);
-}
-
 void reportError(tokenReader& reader, const char* word, const char* format, ...) {
   va_list args;
   va_start(args, format);
@@ -86,36 +69,4 @@ void reportWarningHere(tokenReader& reader, const char* format, ...) {
   va_start(args, format);
   warningBlock(reader, nullptr, false, format, args);
   va_end(args);
-}
-
-void fatalError(const char* format, ...) {
-  char message[fatalMessageSize];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(message, sizeof message, format, args);
-  va_end(args);
-  std::printf("%s\n", message);
-  platform::showMessageBox(message, "Error", platform::BoxIcon::Plain);
-  exitAfterError();
-}
-
-void showWarning(const char* format, ...) {
-  char message[fatalMessageSize];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(message, sizeof message, format, args);
-  va_end(args);
-  std::printf("%s\n", message);
-  platform::beep();
-  platform::showMessageBox(message, "Pictoria", platform::BoxIcon::Warning);
-}
-
-void showLastErrorInfo() {
-  std::string text = platform::lastErrorText();
-  platform::showMessageBox(text.c_str(), "GetLastError", platform::BoxIcon::Information);
-}
-
-void showLastError() {
-  std::string text = platform::lastErrorText();
-  platform::showMessageBox(text.c_str(), "Error", platform::BoxIcon::Plain);
 }

@@ -1,4 +1,4 @@
-#include "language/Diagnostics.h"
+#include "language/sceneFileReports.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -96,25 +96,6 @@ TEST(Diagnostics, WarningPrintsAndLeavesTheReaderWhereItWas) {
   EXPECT_THAT(out, ::testing::HasSubstr("Line: \t1\n    next\n    ^\n"));
   reader.readWord(word);
   EXPECT_STREQ(word, "next");
-}
-
-TEST(Diagnostics, FatalErrorPrintsCutMessageAndExits) {
-  EXPECT_EXIT(fatalError("Couldn't open file '%s'\n", "x.vsc"), ExitedWithCode(1), "");
-  setErrorExitHandler([] { throw 1; });
-  std::string longText(400, 'z');
-  std::string out = captureStdout([&] {
-    try {
-      fatalError("%s", longText.c_str());
-    } catch (int) {
-    }
-  });
-  setErrorExitHandler(nullptr);
-  EXPECT_EQ(out, std::string(255, 'z') + "\n");
-}
-
-TEST(Diagnostics, ShowWarningPrintsAndReturns) {
-  std::string out = captureStdout([] { showWarning("Last Frame of File %s", "a.vsc"); });
-  EXPECT_EQ(out, "Last Frame of File a.vsc\n");
 }
 
 }  // namespace
