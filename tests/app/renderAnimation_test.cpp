@@ -91,11 +91,9 @@ TEST_F(RenderAnimation, TwoSecondsAtTenFramesGiveTwentyOneFramesOfTheWholeClient
   for (int k : {0, 7, 20}) {
     image expected = drawingAreaAt(k);
     ASSERT_EQ(expected.width, 116);
-    apptest::pictureDifference same = apptest::differenceOf(video.frames[k], 120, 2, 2, expected);
-    EXPECT_TRUE(apptest::lookAlike(same)) << "frame " << k << ": mean " << same.meanChannel << ", off "
-                                          << same.offShare;
-    apptest::pictureDifference other = apptest::differenceOf(video.frames[k == 0 ? 20 : 0], 120, 2, 2, expected);
-    EXPECT_FALSE(apptest::lookAlike(other)) << "frames 0 and 20 should show the ball in different places";
+    EXPECT_TRUE(apptest::showsPicture(video.frames[k], 120, 2, 2, expected)) << "frame " << k;
+    // The comparison tells the ball at the start from the ball at the end.
+    EXPECT_FALSE(apptest::showsPicture(video.frames[k == 0 ? 20 : 0], 120, 2, 2, expected)) << "frame " << k;
   }
 
   // Each frame's control row shows that frame's time in the label (x 41 to 139).

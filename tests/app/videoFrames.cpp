@@ -41,4 +41,12 @@ pictureDifference differenceOf(const std::vector<std::uint8_t>& frame, int frame
   return d;
 }
 
+::testing::AssertionResult showsPicture(const std::vector<std::uint8_t>& frame, int frameWidth, int left, int top,
+                                        const image& picture) {
+  pictureDifference d = differenceOf(frame, frameWidth, left, top, picture);
+  bool alike = d.meanChannel < 4 && d.offShare < 0.01;
+  return (alike ? ::testing::AssertionSuccess() : ::testing::AssertionFailure())
+         << "mean difference " << d.meanChannel << ", share of pixels far off " << d.offShare;
+}
+
 }  // namespace apptest

@@ -1,6 +1,8 @@
 #pragma once
 
 // Reading a recorded video back and comparing its frames with pictures.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,9 +31,11 @@ struct pictureDifference {
 pictureDifference differenceOf(const std::vector<std::uint8_t>& frame, int frameWidth, int left, int top,
                                const image& picture);
 
-// Within what the codecs change in a picture: on average a few levels, and hardly a
-// pixel far off (edges of moving shapes blur a little).
-inline bool lookAlike(const pictureDifference& d) { return d.meanChannel < 4 && d.offShare < 0.01; }
+// The part of the frame from (left, top) shows the picture within what the codecs change
+// in a picture: on average a few levels, and hardly a pixel far off (edges of moving
+// shapes blur a little). The message gives the difference either way.
+::testing::AssertionResult showsPicture(const std::vector<std::uint8_t>& frame, int frameWidth, int left, int top,
+                                        const image& picture);
 
 constexpr std::uint32_t fourCC(char a, char b, char c, char d) {
   return static_cast<std::uint32_t>(a) | static_cast<std::uint32_t>(b) << 8 | static_cast<std::uint32_t>(c) << 16 |
