@@ -17,12 +17,20 @@ if(SCENOLUX_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# scenolux_library(<folder> [DEPS <folder>...] [LIBS <target>...])
-# Builds src/<folder>/*.cpp into the static library scenolux_<folder>. Dependencies
+# scenolux_library(<folder> [DEPS <folder>...] [LIBS <target>...] [SOURCE_DIRS <subfolder>...])
+# Builds src/<folder>/*.cpp (or the *.cpp of the SOURCE_DIRS below it) into the static
+# library scenolux_<folder>. Dependencies
 # run one way only (see .ci/check-includes), so the libraries never form a cycle.
 function(scenolux_library folder)
-  cmake_parse_arguments(ARG "" "" "DEPS;LIBS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(ARG "" "" "DEPS;LIBS;SOURCE_DIRS" ${ARGN})
+  if(NOT ARG_SOURCE_DIRS)
+    set(ARG_SOURCE_DIRS .)
+  endif()
+  set(sources "")
+  foreach(dir ${ARG_SOURCE_DIRS})
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
   set(target scenolux_${folder})
   if(sources)
     add_library(${target} STATIC ${sources})

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/MessageBox.h"
-#include "platform/TestInput.h"
+#include "platform/testing/TestInput.h"
 #include "platform/WindowSystem.h"
 #include "toolkit/AppWindow.h"
 #include "toolkit/Bitmap.h"

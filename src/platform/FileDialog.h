@@ -35,8 +35,4 @@ struct FileDialogResult {
 // so that names relative to it (the file's own name among them) reach the same folder.
 bool showFileDialog(const FileDialogOptions& options, FileDialogResult& result);
 
-// For tests and unattended runs: the next dialog is not shown but answered with this
-// path and filter index (a path of "" answers "Cancel").
-void answerNextFileDialog(const std::string& path, int filterIndex);
-
 }  // namespace platform

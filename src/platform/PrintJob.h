@@ -30,11 +30,6 @@ class PrintJob {
   // Drops the job before its document starts.
   void cancel();
 
-  // For tests and unattended runs: the next dialog is not shown but answered with
-  // "Print to File" into this file, at the given resolution, on an A4 page without
-  // margins. A name ending in ".ps" or ".svg" gives that format, any other a PDF.
-  static void answerNextDialog(const std::string& fileName, int dotsPerInch);
-
  private:
   struct State;
   std::unique_ptr<State> state;

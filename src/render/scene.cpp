@@ -1,4 +1,5 @@
 #include "render/scene.h"
+#include "render/sceneShadingContext.h"
 
 #include <cstring>
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include "shapes/shapeRegistry.h"
 
 scene::scene() {
+  installSceneShadingContext();
   resetDefaults();
   depth = -1;
   glWindow = nullptr;

@@ -9,6 +9,8 @@
 #include "shaders/gouraudShader.h"
 #include "shaders/hiddenlineShader.h"
 #include "shaders/namedTextures.h"
+#include "shaders/summedAreaMap.h"
+#include "shaders/textureShader.h"
 #include "shaders/wireframeShader.h"
 
 namespace {
@@ -30,8 +32,8 @@ constexpr shaderType shaderTypes[] = {
     {"gouraud", make<gouraudShader>},
     {"wireframe", make<wireframeShader>},
     {"hiddenline", make<hiddenlineShader>},
-    {"texture", nullptr},
-    {"summedareamap", nullptr},
+    {"texture", make<textureShader>},
+    {"summedareamap", make<summedAreaMap>},
     {"lightmap", nullptr},
     {"noise", nullptr},
     {"noisemap", nullptr},

@@ -15,6 +15,7 @@
 #include "app/AboutBox.h"
 #include "imagefile/image.h"
 #include "platform/FileDialog.h"
+#include "platform/testing/DialogAnswers.h"
 #include "platform/WindowSystem.h"
 #include "programRun.h"
 #include "shapes/shapeRegistry.h"

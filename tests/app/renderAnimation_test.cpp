@@ -8,7 +8,7 @@
 
 #include "ApplicationFixture.h"
 #include "imagefile/image.h"
-#include "platform/FileDialog.h"
+#include "platform/testing/DialogAnswers.h"
 #include "programRun.h"
 #include "support/ErrorCapture.h"
 #include "videoFrames.h"

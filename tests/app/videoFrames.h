@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "imagefile/image.h"
-#include "platform/VideoReader.h"
+#include "platform/testing/VideoReader.h"
 
 namespace apptest {
 

@@ -12,7 +12,8 @@
 #include <thread>
 
 #include "platform/MessageBox.h"
-#include "platform/TestInput.h"
+#include "platform/testing/DialogAnswers.h"
+#include "platform/testing/TestInput.h"
 #include "support/TestSupport.h"
 
 using namespace platform;

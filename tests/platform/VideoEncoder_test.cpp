@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/LastError.h"
-#include "platform/VideoReader.h"
+#include "platform/testing/VideoReader.h"
 #include "support/TestSupport.h"
 
 using namespace platform;

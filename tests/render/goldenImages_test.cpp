@@ -22,6 +22,15 @@ struct sceneCase {
   int height;
 };
 
+#define TEXTURE_SETTINGS                                                                                       \
+  "resolution 256 aspect 2 fov 30 camera 0 0.8 6.5 interest 0 0 0\n"                                            \
+  "lightambient 0.35 0.35 0.35 lightposition 2 4 8 1 backgroundcolor 0.12 0.12 0.16\n"                          \
+  "include parts/flatcube.inc\n"                                                                                \
+  "sphere globe resolution 32 rotate -90 0 0 end\n"
+#define SKY_FACES                                                                                              \
+  "texture textures/sky_px.bmp 0 texture textures/sky_nx.bmp 1 texture textures/sky_py.bmp 2 "                 \
+  "texture textures/sky_ny.bmp 3 texture textures/sky_pz.bmp 4 texture textures/sky_nz.bmp 5"
+
 const sceneCase scenes[] = {
     {"default_sphere", "resolution 128\nsphere ball end\n", 128, 128},
     {"coloured_sphere", "resolution 128\nsphere ball resolution 24 color 0.9 0.4 0.1 end\n", 128, 128},
@@ -44,6 +53,48 @@ const sceneCase scenes[] = {
      "sphere ball resolution 10 color 0.9 0.9 0.9 end\n",
      128, 128},
     {"fov_and_ratio", "fov 45 aspect 2\nsphere ball resolution 24 color 0.5 0.9 0.5 end\n", 400, 200},
+    // Textures: the pictures and the cube mesh of examples/textures.vsc, copied next to
+    // the scene file. A sphere and a cube with their own texture coordinates.
+    {"texture_sphere_and_cube",
+     TEXTURE_SETTINGS
+     "component ball 2\n"
+     "  object globe translate -1.1 0 0 rotate 0 30 0 shader texture texture textures/checker.bmp end\n"
+     "  object flatcube translate 1.1 0 0 rotate 20 30 0 scale 1.4 1.4 1.4\n"
+     "    shader texture texture textures/checker.bmp minfilter trilinear end\n"
+     "end\n",
+     256, 128},
+    // Coordinates projected by a plane, a cylinder and a sphere onto spheres, and the
+    // direction from the centre into a cube map on a cube.
+    {"texture_projections",
+     TEXTURE_SETTINGS
+     "component ball 4\n"
+     "  object globe translate -2.1 0 0 scale 0.65 0.65 0.65\n"
+     "    shader texture texture textures/globe.png entity position shape plane mapaxis 1 end\n"
+     "  object globe translate -0.7 0 0 scale 0.65 0.65 0.65\n"
+     "    shader texture texture textures/globe.png entity position shape cylinder end\n"
+     "  object globe translate 0.7 0 0 scale 0.65 0.65 0.65\n"
+     "    shader texture texture textures/globe.png entity normal shape sphere end\n"
+     "  object flatcube translate 2.1 0 0 rotate 20 30 0\n"
+     "    shader texture shape box entity centroid " SKY_FACES " end\n"
+     "end\n",
+     256, 128},
+    // A cube map reflected by a sphere seen from the side: with followview the sky stays
+    // fixed in the world.
+    {"texture_cube_map_follows_view",
+     TEXTURE_SETTINGS
+     "camera 4 2 4\n"
+     "sphere ball resolution 40 shader texture shape box entity reflection transform followview " SKY_FACES " end end\n",
+     256, 128},
+    // The arrow as it is, turned by 30 degrees, repeated twice and moved by half its width.
+    {"texture_transforms",
+     TEXTURE_SETTINGS
+     "component ball 4\n"
+     "  object flatcube translate -2.1 0 0 shader texture texture textures/arrow.png end\n"
+     "  object flatcube translate -0.7 0 0 shader texture texture textures/arrow.png transform rotate 0 0 30 end\n"
+     "  object flatcube translate 0.7 0 0 shader texture texture textures/arrow.png transform scale 2 2 1 end\n"
+     "  object flatcube translate 2.1 0 0 shader texture texture textures/arrow.png transform translate 0.5 0 0 end\n"
+     "end\n",
+     256, 128},
 };
 
 // Every channel of every pixel within `tolerance` of the reference, except for at most
@@ -74,6 +125,10 @@ class GoldenImages : public RenderTest {};
 
 TEST_F(GoldenImages, SavedScenesLookLikeTheirReferences) {
   const bool update = std::getenv("SCENOLUX_UPDATE_REFERENCES") != nullptr;
+  // The textured scenes read the example pictures and the example cube.
+  const std::filesystem::path examples = std::filesystem::path(SCENOLUX_SOURCE_DIR) / "examples";
+  for (const char* folder : {"textures", "parts"})
+    std::filesystem::copy(examples / folder, folder, std::filesystem::copy_options::recursive);
   for (const sceneCase& c : scenes) {
     std::string text = std::string(c.text) + "save ball picture.bmp\nsave ball picture.tga\n";
     run(text);

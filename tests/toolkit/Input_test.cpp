@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ToolkitTesting.h"
-#include "platform/TestInput.h"
+#include "platform/testing/TestInput.h"
 #include "support/TestSupport.h"
 #include "toolkit/AppWindow.h"
 #include "toolkit/Bitmap.h"

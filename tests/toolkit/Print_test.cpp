@@ -7,7 +7,8 @@
 
 #include "ToolkitTesting.h"
 #include "platform/PrintJob.h"
-#include "platform/TestInput.h"
+#include "platform/testing/DialogAnswers.h"
+#include "platform/testing/TestInput.h"
 #include "support/TestSupport.h"
 #include "toolkit/AppWindow.h"
 
@@ -31,7 +32,7 @@ class Printing : public toolkittest::ToolkitTest {
 
 TEST_F(Printing, PrintToFileWritesAOnePagePdf) {
   std::string name = dir.file("window.pdf");
-  PrintJob::answerNextDialog(name, 600);
+  answerNextPrintDialog(name, 600);
   window.print();
   std::string pdf = testsupport::readFile(name);
   ASSERT_GT(pdf.size(), 100u);
@@ -42,7 +43,7 @@ TEST_F(Printing, PrintToFileWritesAOnePagePdf) {
 }
 
 TEST_F(Printing, AQuitWaitingWhenThePageStartsIsKeptForTheMainLoop) {
-  PrintJob::answerNextDialog(dir.file("window.pdf"), 150);
+  answerNextPrintDialog(dir.file("window.pdf"), 150);
   postQuitMessage(0);
   window.print();
   Message m;
@@ -53,7 +54,7 @@ TEST_F(Printing, AQuitWaitingWhenThePageStartsIsKeptForTheMainLoop) {
 TEST_F(Printing, ThePictureIsScaledByTheResolutionRatioAndCentred) {
   // A 400 × 300 window at 96 dots per inch on a 600 dots-per-inch page: 2500 × 1875 dots.
   std::string name = dir.file("window.svg");
-  PrintJob::answerNextDialog(name, 600);
+  answerNextPrintDialog(name, 600);
   sendMessage(window.windowHandle(), WM_COMMAND, AppWindow::printCommand, 0);
   std::string svg = testsupport::readFile(name);
   ASSERT_FALSE(svg.empty());

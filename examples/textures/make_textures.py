@@ -1,0 +1,117 @@
+#!/usr/bin/env python3
+"""Draws the small pictures that examples/textures.vsc maps onto its shapes.
+
+Run from this folder; writes, in the formats the texture shader reads:
+  checker.bmp            64 x 64 checkerboard, red and cream, with a blue corner mark
+  globe.png              128 x 64 longitude and latitude grid on a colour wheel
+  level0.tga .. level3.tga   64, 32, 16 and 8 texels a side, one colour each, for
+                         explicit mip-map levels
+  sky_px.bmp .. sky_nz.bmp   32 x 32 cube-map faces (+x, -x, +y, -y, +z, -z)
+  arrow.png              64 x 64 arrow pointing to +t, to show texture transforms
+Row 0 of every picture is its bottom row, as the texture shader maps it (t = 0).
+"""
+import colorsys
+import struct
+import zlib
+
+
+def write_bmp(path, width, height, pixel):
+    row_size = (width * 3 + 3) & ~3
+    data = bytearray()
+    for y in range(height):  # the bottom row first
+        row = bytearray()
+        for x in range(width):
+            r, g, b = pixel(x, y)
+            row += bytes((b, g, r))
+        row += b"\0" * (row_size - len(row))
+        data += row
+    header = struct.pack("<2sIHHI", b"BM", 54 + len(data), 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(data), 2835, 2835, 0, 0)
+    with open(path, "wb") as f:
+        f.write(header + info + data)
+
+
+def write_tga(path, width, height, pixel):
+    # Uncompressed true colour, 24 bits, the bottom row first.
+    header = struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, width, height, 24, 0)
+    data = bytearray()
+    for y in range(height):
+        for x in range(width):
+            r, g, b = pixel(x, y)
+            data += bytes((b, g, r))
+    with open(path, "wb") as f:
+        f.write(header + data)
+
+
+def write_png(path, width, height, pixel):
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+    raw = bytearray()
+    for y in range(height - 1, -1, -1):  # PNG stores the top row first
+        raw += b"\0"
+        for x in range(width):
+            raw += bytes(pixel(x, y))
+    ihdr = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + chunk(b"IDAT", zlib.compress(bytes(raw), 9))
+                + chunk(b"IEND", b""))
+
+
+def checker(x, y):
+    if x >= 56 and y >= 56:
+        return (40, 80, 220)  # top right: shows which way the picture lies
+    return (200, 50, 40) if (x // 8 + y // 8) % 2 else (240, 232, 210)
+
+
+def globe(x, y):
+    if x % 16 == 0 or y % 16 == 0:
+        return (250, 250, 250)
+    r, g, b = colorsys.hsv_to_rgb(x / 128.0, 0.35 + 0.6 * y / 63.0, 0.9)
+    return (int(r * 255), int(g * 255), int(b * 255))
+
+
+LEVEL_COLOURS = [(230, 90, 30), (60, 180, 70), (50, 110, 230), (240, 210, 40)]
+
+
+def level(number):
+    colour = LEVEL_COLOURS[number]
+    size = 64 >> number
+    def pixel(x, y):
+        # A darker border two texels wide (one at the smallest levels).
+        edge = 2 if size > 8 else 1
+        if x < edge or y < edge or x >= size - edge or y >= size - edge:
+            return tuple(c // 2 for c in colour)
+        return colour
+    return size, pixel
+
+
+SKY = {
+    "px": (220, 80, 70), "nx": (70, 170, 220), "py": (235, 235, 240),
+    "ny": (70, 60, 50), "pz": (90, 190, 90), "nz": (200, 170, 60),
+}
+
+
+def sky(face):
+    base = SKY[face]
+    def pixel(x, y):
+        if x % 8 == 0 or y % 8 == 0:
+            return tuple(min(255, c + 60) for c in base)
+        shade = 0.75 + 0.25 * y / 31.0
+        return tuple(int(c * shade) for c in base)
+    return pixel
+
+
+def arrow(x, y):
+    # A shaft up the middle and a head at the top, on light grey.
+    inside = (28 <= x < 36 and 8 <= y < 40) or (40 <= y < 58 and abs(x - 31.5) < (58 - y))
+    return (30, 40, 160) if inside else (225, 225, 215)
+
+
+write_bmp("checker.bmp", 64, 64, checker)
+write_png("globe.png", 128, 64, globe)
+for number in range(4):
+    size, pixel = level(number)
+    write_tga("level%d.tga" % number, size, size, pixel)
+for face in SKY:
+    write_bmp("sky_%s.bmp" % face, 32, 32, sky(face))
+write_png("arrow.png", 64, 64, arrow)

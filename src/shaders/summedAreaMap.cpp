@@ -1,0 +1,3 @@
+#include "shaders/summedAreaMap.h"
+
+void summedAreaMap::bindTexture() {}
