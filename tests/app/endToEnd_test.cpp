@@ -215,7 +215,8 @@ TEST_F(EndToEnd, RenderAnimationRecordsThroughTheMenuAndTheSaveDialog) {
   ASSERT_TRUE(apptest::waitFor([&] { return draws() >= 1; }, 30s)) << log();
 
   // The File menu, then Right to the Animation menu, whose second item is Render Animation.
-  click(main.x + 15, main.y + menuBar / 2);
+  // (Not where chooseExit clicks: a move to where the pointer already is never ends.)
+  click(main.x + 10, main.y + menuBar / 2);
   ASSERT_TRUE(apptest::waitFor([&] { return topWindows().size() >= 2; }, 10s)) << "the File menu did not open";
   key("Right");
   key("Down");
