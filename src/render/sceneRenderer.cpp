@@ -95,7 +95,7 @@ void scene::drawFrame(bool swap, const char* fileName) {
   if (swap) glWindow->flush();
   if (fileName && *fileName) glWindow->saveImage(fileName);
   std::chrono::duration<float> took = std::chrono::steady_clock::now() - start;
-  std::cout << "Draw took " << took.count() << "\n" << std::flush;
+  if (reportDrawTime) std::cout << "Draw took " << took.count() << "\n" << std::flush;
   reportWin32Error();
 }
 
