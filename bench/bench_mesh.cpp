@@ -30,11 +30,11 @@
 #include "app/Application.h"
 #include "geometry/DrawingStacks.h"
 #include "imagefile/image.h"
-#include "render/scene.h"
 #include "language/tokenReader.h"
 #include "platform/HeadlessGLContext.h"
 #include "platform/LargePages.h"
 #include "render/OpenGLWin.h"
+#include "render/scene.h"
 #include "shaders/textureShader.h"
 #include "shapes/mesh.h"
 #include "shapes/shapeFactory.h"
@@ -153,7 +153,8 @@ void compareTexturedDrawing(mesh& m, int triangles, int runs) {
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glVertexPointer(3, GL_FLOAT, sizeof(vertexRecord), reinterpret_cast<const void*>(offsetof(vertexRecord, position)));
     glNormalPointer(GL_FLOAT, sizeof(vertexRecord), reinterpret_cast<const void*>(offsetof(vertexRecord, normal)));
-    glTexCoordPointer(2, GL_FLOAT, sizeof(vertexRecord), reinterpret_cast<const void*>(offsetof(vertexRecord, texCoord)));
+    glTexCoordPointer(2, GL_FLOAT, sizeof(vertexRecord),
+                      reinterpret_cast<const void*>(offsetof(vertexRecord, texCoord)));
     glDrawElements(GL_TRIANGLES, 3 * m.triangleCount(), GL_UNSIGNED_INT, nullptr);
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
@@ -168,9 +169,10 @@ void compareTexturedDrawing(mesh& m, int triangles, int runs) {
   }
   texture.end();
   double shaded = median(shaderTimes), bare = median(bareTimes);
-  std::printf("textured drawing %d triangles (median of %d): texture shader %.1f ms, bare glDrawElements %.1f ms, "
-              "ratio %.2f (goal <= 1.1)\n",
-              triangles, runs, 1e3 * shaded, 1e3 * bare, shaded / bare);
+  std::printf(
+      "textured drawing %d triangles (median of %d): texture shader %.1f ms, bare glDrawElements %.1f ms, "
+      "ratio %.2f (goal <= 1.1)\n",
+      triangles, runs, 1e3 * shaded, 1e3 * bare, shaded / bare);
 }
 
 void compareDrawing(const std::string& path) {

@@ -39,7 +39,8 @@ struct fixture {
 void writePicture(const char* name, int width, int height) {
   image picture(width, height);
   for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) picture.setPixel(x, y, 0xFF000000u | static_cast<std::uint32_t>(x * 0x405080 + y * 0x203010));
+    for (int x = 0; x < width; ++x)
+      picture.setPixel(x, y, 0xFF000000u | static_cast<std::uint32_t>(x * 0x405080 + y * 0x203010));
   picture.write(name);
 }
 

@@ -22,8 +22,10 @@ void drawRecordTriangles(int triangleCount, const vertexRecord* vertices, GLuint
   glVertexPointer(3, GL_FLOAT, stride, at(offsetof(vertexRecord, position)));
   glNormalPointer(GL_FLOAT, stride, at(offsetof(vertexRecord, normal)));
   for (int unit = 0; unit < texCoordUnits; ++unit) {
-    if (selectsUnits) glClientActiveTexture(GL_TEXTURE0 + unit);
-    else if (unit > 0) break;
+    if (selectsUnits)
+      glClientActiveTexture(GL_TEXTURE0 + unit);
+    else if (unit > 0)
+      break;
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glTexCoordPointer(2, GL_FLOAT, stride, at(offsetof(vertexRecord, texCoord)));
   }
@@ -33,8 +35,10 @@ void drawRecordTriangles(int triangleCount, const vertexRecord* vertices, GLuint
   glDisableClientState(GL_VERTEX_ARRAY);
   glDisableClientState(GL_NORMAL_ARRAY);
   for (int unit = texCoordUnits - 1; unit >= 0; --unit) {
-    if (selectsUnits) glClientActiveTexture(GL_TEXTURE0 + unit);
-    else if (unit > 0) continue;
+    if (selectsUnits)
+      glClientActiveTexture(GL_TEXTURE0 + unit);
+    else if (unit > 0)
+      continue;
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   }
   if (binds && vertexBuffer > 0) glBindBuffer(GL_ARRAY_BUFFER, 0);

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <new>
 
-#include "imagefile/image.h"
 #include "diagnostics/Diagnostics.h"
+#include "imagefile/image.h"
 
 namespace {
 

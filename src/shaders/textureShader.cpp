@@ -3,9 +3,9 @@
 #include <chrono>
 #include <cstdio>
 
+#include "diagnostics/Diagnostics.h"
 #include "geometry/vector4.h"
 #include "imagefile/image.h"
-#include "diagnostics/Diagnostics.h"
 #include "shaders/mipmapChain.h"
 #include "shaders/namedTextures.h"
 #include "shaders/recordArrays.h"
@@ -90,9 +90,10 @@ void textureShader::loadImage(int slot, int count, int& levelWidth, int& levelHe
     if (slot > 0) {
       int wantWidth = levelWidth > 1 ? levelWidth / 2 : 1, wantHeight = levelHeight > 1 ? levelHeight / 2 : 1;
       if (texels.width != wantWidth || texels.height != wantHeight)
-        fatalError("Mip-map level %d, %s, is %d x %d but level %d is %d x %d: each level must be half the size "
-                   "of the one before",
-                   slot, fileName, picture.width, picture.height, slot - 1, levelWidth, levelHeight);
+        fatalError(
+            "Mip-map level %d, %s, is %d x %d but level %d is %d x %d: each level must be half the size "
+            "of the one before",
+            slot, fileName, picture.width, picture.height, slot - 1, levelWidth, levelHeight);
     }
     levelWidth = texels.width;
     levelHeight = texels.height;
@@ -181,11 +182,11 @@ void textureShader::drawPolygon(int count, const vector4* vertices, const vector
   glEnd();
 }
 
-void textureShader::drawTriangles(int vertexCount, int triangleCount, const vertexRecord* vertices,
-                                  GLuint vertexBuffer, const int* indices, GLuint indexBuffer,
-                                  const vector4* faceNormals) {
+void textureShader::drawTriangles(int vertexCount, int triangleCount, const vertexRecord* vertices, GLuint vertexBuffer,
+                                  const int* indices, GLuint indexBuffer, const vector4* faceNormals) {
   if (target != 0) glEnable(target);
-  const bool generatedByOpenGL = mapShape == boxMap && cubeMaps() && (entity == normalEntity || entity == reflectionEntity);
+  const bool generatedByOpenGL =
+      mapShape == boxMap && cubeMaps() && (entity == normalEntity || entity == reflectionEntity);
   if (entity == uvEntity || generatedByOpenGL)
     drawRecordTriangles(triangleCount, vertices, vertexBuffer, indices, indexBuffer, 1);
   else

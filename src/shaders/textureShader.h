@@ -59,8 +59,8 @@ class textureShader : public shader {
   virtual void emitTexCoord(const vector4& vertex, const vector4& normal, const vector4& stored);
   // The coordinate generation by entity, coordinate system and map shape. s, t and r
   // are only written where the generation defines them.
-  virtual void computeTexCoord(const vector4& vertex, const vector4& normal, const vector4& stored, float& s,
-                               float& t, float& r);
+  virtual void computeTexCoord(const vector4& vertex, const vector4& normal, const vector4& stored, float& s, float& t,
+                               float& r);
   virtual void resetSeam();
   // Per-polygon set-up before its vertices are emitted; here it forgets the seam.
   virtual void beginPolygon(int count, const vector4* vertices, const vector4* normals, vector4 faceNormal,

@@ -55,9 +55,8 @@ int lookUp(const char* word, const wordValue (&table)[N], bool prefix, bool& fou
 }
 
 const wordValue entityWords[] = {
-    {"po", textureShader::positionEntity}, {"no", textureShader::normalEntity},
-    {"ce", textureShader::centroidEntity}, {"re", textureShader::reflectionEntity},
-    {"uv", textureShader::uvEntity},
+    {"po", textureShader::positionEntity},   {"no", textureShader::normalEntity}, {"ce", textureShader::centroidEntity},
+    {"re", textureShader::reflectionEntity}, {"uv", textureShader::uvEntity},
 };
 const wordValue coordinateSystemWords[] = {
     {"object", textureShader::objectCoordinates},
@@ -77,15 +76,24 @@ const wordValue blendWords[] = {
 
 // The minification filters: whole words except "linear_mipmap", which only begins the word.
 bool minificationFilter(const char* word, GLenum& filter) {
-  if (allDigits(word)) filter = digitValue(word);
-  else if (equals(word, "nearest")) filter = GL_NEAREST;
-  else if (equals(word, "linear")) filter = GL_LINEAR;
-  else if (equals(word, "nearest_mipmaped")) filter = GL_NEAREST_MIPMAP_NEAREST;
-  else if (startsWith(word, "linear_mipmap")) filter = GL_LINEAR_MIPMAP_NEAREST;
-  else if (equals(word, "bilinear")) filter = GL_LINEAR_MIPMAP_NEAREST;
-  else if (equals(word, "nearest_mipmaped_linear")) filter = GL_NEAREST_MIPMAP_LINEAR;
-  else if (equals(word, "trilinear")) filter = GL_LINEAR_MIPMAP_LINEAR;
-  else return false;
+  if (allDigits(word))
+    filter = digitValue(word);
+  else if (equals(word, "nearest"))
+    filter = GL_NEAREST;
+  else if (equals(word, "linear"))
+    filter = GL_LINEAR;
+  else if (equals(word, "nearest_mipmaped"))
+    filter = GL_NEAREST_MIPMAP_NEAREST;
+  else if (startsWith(word, "linear_mipmap"))
+    filter = GL_LINEAR_MIPMAP_NEAREST;
+  else if (equals(word, "bilinear"))
+    filter = GL_LINEAR_MIPMAP_NEAREST;
+  else if (equals(word, "nearest_mipmaped_linear"))
+    filter = GL_NEAREST_MIPMAP_LINEAR;
+  else if (equals(word, "trilinear"))
+    filter = GL_LINEAR_MIPMAP_LINEAR;
+  else
+    return false;
   return true;
 }
 
@@ -237,8 +245,7 @@ void textureShader::readTransform(tokenReader& reader) {
       for (int column = 0; column < 3; ++column) m(row, column) = n[3 * row + column];
     transforms.append(m);
   } else if (equals(kind, "homogeneous")) {
-    if (!readFloats(reader, n, 16))
-      reportErrorHere(reader, "Incomplete homogeneous matrix information for texture");
+    if (!readFloats(reader, n, 16)) reportErrorHere(reader, "Incomplete homogeneous matrix information for texture");
     for (int row = 0; row < 4; ++row)
       for (int column = 0; column < 4; ++column) m(row, column) = n[4 * row + column];
     transforms.append(m);

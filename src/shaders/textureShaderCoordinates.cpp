@@ -72,10 +72,10 @@ void textureShader::sphereProjection(float p1, float p2, float pa, float& s, flo
   }
 }
 
-void textureShader::computeTexCoord(const vector4& vertex, const vector4& vertexNormal, const vector4& stored,
-                                    float& s, float& t, float& r) {
-  if (entity == uvEntity || (mapShape == boxMap && GLEW_VERSION_1_3 &&
-                             (entity == normalEntity || entity == reflectionEntity))) {
+void textureShader::computeTexCoord(const vector4& vertex, const vector4& vertexNormal, const vector4& stored, float& s,
+                                    float& t, float& r) {
+  if (entity == uvEntity ||
+      (mapShape == boxMap && GLEW_VERSION_1_3 && (entity == normalEntity || entity == reflectionEntity))) {
     s = stored.x;
     t = stored.y;
     return;

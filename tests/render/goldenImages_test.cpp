@@ -22,13 +22,13 @@ struct sceneCase {
   int height;
 };
 
-#define TEXTURE_SETTINGS                                                                                       \
-  "resolution 256 aspect 2 fov 30 camera 0 0.8 6.5 interest 0 0 0\n"                                            \
-  "lightambient 0.35 0.35 0.35 lightposition 2 4 8 1 backgroundcolor 0.12 0.12 0.16\n"                          \
-  "include parts/flatcube.inc\n"                                                                                \
+#define TEXTURE_SETTINGS                                                               \
+  "resolution 256 aspect 2 fov 30 camera 0 0.8 6.5 interest 0 0 0\n"                   \
+  "lightambient 0.35 0.35 0.35 lightposition 2 4 8 1 backgroundcolor 0.12 0.12 0.16\n" \
+  "include parts/flatcube.inc\n"                                                       \
   "sphere globe resolution 32 rotate -90 0 0 end\n"
-#define SKY_FACES                                                                                              \
-  "texture textures/sky_px.bmp 0 texture textures/sky_nx.bmp 1 texture textures/sky_py.bmp 2 "                 \
+#define SKY_FACES                                                                              \
+  "texture textures/sky_px.bmp 0 texture textures/sky_nx.bmp 1 texture textures/sky_py.bmp 2 " \
   "texture textures/sky_ny.bmp 3 texture textures/sky_pz.bmp 4 texture textures/sky_nz.bmp 5"
 
 const sceneCase scenes[] = {
@@ -66,24 +66,24 @@ const sceneCase scenes[] = {
     // Coordinates projected by a plane, a cylinder and a sphere onto spheres, and the
     // direction from the centre into a cube map on a cube.
     {"texture_projections",
-     TEXTURE_SETTINGS
-     "component ball 4\n"
-     "  object globe translate -2.1 0 0 scale 0.65 0.65 0.65\n"
-     "    shader texture texture textures/globe.png entity position shape plane mapaxis 1 end\n"
-     "  object globe translate -0.7 0 0 scale 0.65 0.65 0.65\n"
-     "    shader texture texture textures/globe.png entity position shape cylinder end\n"
-     "  object globe translate 0.7 0 0 scale 0.65 0.65 0.65\n"
-     "    shader texture texture textures/globe.png entity normal shape sphere end\n"
-     "  object flatcube translate 2.1 0 0 rotate 20 30 0\n"
-     "    shader texture shape box entity centroid " SKY_FACES " end\n"
-     "end\n",
+     TEXTURE_SETTINGS "component ball 4\n"
+                      "  object globe translate -2.1 0 0 scale 0.65 0.65 0.65\n"
+                      "    shader texture texture textures/globe.png entity position shape plane mapaxis 1 end\n"
+                      "  object globe translate -0.7 0 0 scale 0.65 0.65 0.65\n"
+                      "    shader texture texture textures/globe.png entity position shape cylinder end\n"
+                      "  object globe translate 0.7 0 0 scale 0.65 0.65 0.65\n"
+                      "    shader texture texture textures/globe.png entity normal shape sphere end\n"
+                      "  object flatcube translate 2.1 0 0 rotate 20 30 0\n"
+                      "    shader texture shape box entity centroid " SKY_FACES " end\n"
+                      "end\n",
      256, 128},
     // A cube map reflected by a sphere seen from the side: with followview the sky stays
     // fixed in the world.
     {"texture_cube_map_follows_view",
      TEXTURE_SETTINGS
      "camera 4 2 4\n"
-     "sphere ball resolution 40 shader texture shape box entity reflection transform followview " SKY_FACES " end end\n",
+     "sphere ball resolution 40 shader texture shape box entity reflection transform followview " SKY_FACES
+     " end end\n",
      256, 128},
     // The arrow as it is, turned by 30 degrees, repeated twice and moved by half its width.
     {"texture_transforms",

@@ -15,7 +15,9 @@ namespace {
 
 class MipmapChain : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(context.create(8, 8)) << "needs an X display (run under scripts/with-display.sh)"; }
+  void SetUp() override {
+    ASSERT_TRUE(context.create(8, 8)) << "needs an X display (run under scripts/with-display.sh)";
+  }
   void TearDown() override { EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)); }
 
   static std::vector<unsigned char> level(GLenum face, int number, int& width, int& height) {

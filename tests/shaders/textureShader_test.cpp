@@ -259,10 +259,20 @@ TEST_F(TextureShader, BlockSettingsReachTheTextureAndItsEnvironment) {
     GLint magFilter, minFilter, wrapS, wrapT;
   } cases[] = {
       {"blendcolor 1 0 0 blend add", GL_ADD, {1, 0, 0, 1}, GL_LINEAR, GL_LINEAR, GL_REPEAT, GL_REPEAT},
-      {"blend 8448 blendcolor 0 0.5 0 0.5", GL_MODULATE, {0, 0.5f, 0, 0.5f}, GL_LINEAR, GL_LINEAR, GL_REPEAT,
+      {"blend 8448 blendcolor 0 0.5 0 0.5",
+       GL_MODULATE,
+       {0, 0.5f, 0, 0.5f},
+       GL_LINEAR,
+       GL_LINEAR,
+       GL_REPEAT,
        GL_REPEAT},
-      {"blend decal magfilter nearby minfilter trilinear hwrap edge vwrap clamp", GL_DECAL, {1, 1, 1, 1}, GL_NEAREST,
-       GL_LINEAR_MIPMAP_LINEAR, GL_CLAMP_TO_EDGE, GL_CLAMP},
+      {"blend decal magfilter nearby minfilter trilinear hwrap edge vwrap clamp",
+       GL_DECAL,
+       {1, 1, 1, 1},
+       GL_NEAREST,
+       GL_LINEAR_MIPMAP_LINEAR,
+       GL_CLAMP_TO_EDGE,
+       GL_CLAMP},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.block);
@@ -297,7 +307,9 @@ TEST_F(TextureShader, BlockSettingsReachTheTextureAndItsEnvironment) {
 
 TEST_F(TextureShader, TheColourAdjustmentAddsMultipliesAndStaysInAByte) {
   // Red 100, 250 and 0 in three columns; green 40, blue 200.
-  writeImage("ramp.bmp", 4, 1, [](int x, int) { return 0xFF0028C8u | static_cast<std::uint32_t>(x == 0 ? 100 : x == 1 ? 250 : 0) << 16; });
+  writeImage("ramp.bmp", 4, 1, [](int x, int) {
+    return 0xFF0028C8u | static_cast<std::uint32_t>(x == 0 ? 100 : x == 1 ? 250 : 0) << 16;
+  });
   struct {
     const char* block;
     rgba column0, column1, column2;
@@ -473,9 +485,7 @@ TEST_F(TextureShader, CylinderCoordinatesKeepAPolygonOffTheSeam) {
   glDisable(GL_CULL_FACE);
   auto t = make("entity normal shape cylinder end");
   // Normals whose angles about z are 0.9, 0.95 and 0.05 turns.
-  auto around = [](float turns) {
-    return vector4(std::cos(turns * 6.2831855f), std::sin(turns * 6.2831855f), 0, 0);
-  };
+  auto around = [](float turns) { return vector4(std::cos(turns * 6.2831855f), std::sin(turns * 6.2831855f), 0, 0); };
   const vector4 corners[3] = {vector4(0, 0, 0, 1), vector4(0.5f, 0, 0, 1), vector4(0, 0.5f, 0, 1)};
   const vector4 normals[3] = {around(0.9f), around(0.95f), around(0.05f)};
   const vector4 stored[3];
@@ -557,7 +567,8 @@ TEST_F(TextureShader, GeneratedCoordinatesByEntityAndProjection) {
     auto t = make(block);
     t->setOwner(owner);
     std::vector<std::array<float, 3>> drawn;
-    drawWith(*t, [&] { drawn = feedbackTexCoords([&] { t->drawTriangles(3, 1, records, 0, indices, 0, faceNormal); }); });
+    drawWith(*t,
+             [&] { drawn = feedbackTexCoords([&] { t->drawTriangles(3, 1, records, 0, indices, 0, faceNormal); }); });
     ASSERT_EQ(drawn.size(), 3u);
     std::vector<float> s, expected;
     for (int i = 0; i < 3; ++i) {
