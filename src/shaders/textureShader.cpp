@@ -91,9 +91,9 @@ void textureShader::loadImage(int slot, int count, int& levelWidth, int& levelHe
       int wantWidth = levelWidth > 1 ? levelWidth / 2 : 1, wantHeight = levelHeight > 1 ? levelHeight / 2 : 1;
       if (texels.width != wantWidth || texels.height != wantHeight)
         fatalError(
-            "Mip-map level %d, %s, is %d x %d but level %d is %d x %d: each level must be half the size "
-            "of the one before",
-            slot, fileName, picture.width, picture.height, slot - 1, levelWidth, levelHeight);
+            "Mip-map level %d, %s, is %d x %d as a texture but level %d is %d x %d: each level must be half "
+            "the size of the one before",
+            slot, fileName, texels.width, texels.height, slot - 1, levelWidth, levelHeight);
     }
     levelWidth = texels.width;
     levelHeight = texels.height;

@@ -439,15 +439,18 @@ TEST_F(TextureShader, LoadingFailuresNameTheirFile) {
       // The file of the slot that failed, not slot 0's.
       {"texture good.bmp texture level1.xyz 1", "Couldn't read texture level1.xyz"},
       {"texture good.bmp texture same.bmp 1",
-       "Mip-map level 1, same.bmp, is 8 x 8 but level 0 is 8 x 8: each level must be half the size of the one "
-       "before"},
+       "Mip-map level 1, same.bmp, is 8 x 8 as a texture but level 0 is 8 x 8: each level must be half the size of "
+       "the one before"},
       {"texture good.bmp texture half.bmp 1 texture half.bmp 2",
-       "Mip-map level 2, half.bmp, is 4 x 4 but level 1 is 4 x 4: each level must be half the size of the one "
-       "before"},
+       "Mip-map level 2, half.bmp, is 4 x 4 as a texture but level 1 is 4 x 4: each level must be half the size of "
+       "the one before"},
       // Sizes are compared once scaled to powers of two: 100 x 60 is 128 x 64, 40 x 30 is 64 x 32.
       {"texture wide.bmp texture narrow.bmp 1 texture same.bmp 2",
-       "Mip-map level 2, same.bmp, is 8 x 8 but level 1 is 64 x 32: each level must be half the size of the one "
-       "before"},
+       "Mip-map level 2, same.bmp, is 8 x 8 as a texture but level 1 is 64 x 32: each level must be half the size "
+       "of the one before"},
+      {"texture good.bmp texture narrow.bmp 1",
+       "Mip-map level 1, narrow.bmp, is 64 x 32 as a texture but level 0 is 8 x 8: each level must be half the size "
+       "of the one before"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.block);
