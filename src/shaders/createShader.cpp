@@ -1,9 +1,11 @@
 #include "shaders/createShader.h"
 
 #include <cstring>
+#include <memory>
 
 #include "language/sceneFileReports.h"
 #include "language/tokenReader.h"
+#include "language/wordReading.h"
 #include "shaders/constantShader.h"
 #include "shaders/facetedShader.h"
 #include "shaders/gouraudShader.h"
@@ -56,12 +58,12 @@ constexpr shaderType shaderTypes[] = {
 
 shader* createShader(tokenReader& reader, bool* shared) {
   if (shared) *shared = false;
-  char word[256];
+  wordBuffer word;
   reader.readWord(word);
-  if (std::strncmp(word, "shading", 7) == 0) reader.readWord(word);
+  if (startsWith(word, "shading")) reader.readWord(word);
 
-  if (std::strcmp(word, "namedtexture") == 0) {
-    char name[namedTextures::maxNameLength + 1];
+  if (equals(word, "namedtexture")) {
+    wordBuffer name;
     reader.readWord(name);
     if (shader* found = findNamedTexture(name)) {
       if (shared) *shared = true;
@@ -71,11 +73,13 @@ shader* createShader(tokenReader& reader, bool* shared) {
   }
 
   for (const shaderType& type : shaderTypes) {
-    if (std::strcmp(word, type.word) != 0) continue;
+    if (!equals(word, type.word)) continue;
     if (!type.construct) break;
-    shader* made = type.construct();
+    // Held while the block is read, so that a report that unwinds (fuzzing, tests)
+    // does not leave it behind.
+    std::unique_ptr<shader> made(type.construct());
     made->readParameters(reader);
-    return made;
+    return made.release();
   }
   reportError(reader, word, "Unknown shader: %s", word);
 }
