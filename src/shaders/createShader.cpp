@@ -1,14 +1,17 @@
 #include "shaders/createShader.h"
 
 #include <cstring>
+#include <memory>
 
 #include "language/sceneFileReports.h"
 #include "language/tokenReader.h"
 #include "shaders/constantShader.h"
+#include "shaders/environmentMap.h"
 #include "shaders/facetedShader.h"
 #include "shaders/gouraudShader.h"
 #include "shaders/hiddenlineShader.h"
 #include "shaders/namedTextures.h"
+#include "shaders/shadowMap.h"
 #include "shaders/summedAreaMap.h"
 #include "shaders/textureShader.h"
 #include "shaders/wireframeShader.h"
@@ -47,8 +50,8 @@ constexpr shaderType shaderTypes[] = {
     {"texturedphong", nullptr},
     {"normalmap", nullptr},
     {"normalizationcubemap", nullptr},
-    {"environmentmap", nullptr},
-    {"shadowmap", nullptr},
+    {"environmentmap", make<environmentMap>},
+    {"shadowmap", make<shadowMap>},
     {"glslshader", nullptr},
 };
 
@@ -73,9 +76,11 @@ shader* createShader(tokenReader& reader, bool* shared) {
   for (const shaderType& type : shaderTypes) {
     if (std::strcmp(word, type.word) != 0) continue;
     if (!type.construct) break;
-    shader* made = type.construct();
+    // Held while its block is read, so that a block error that unwinds (tests, fuzzing)
+    // does not leave it behind.
+    std::unique_ptr<shader> made(type.construct());
     made->readParameters(reader);
-    return made;
+    return made.release();
   }
   reportError(reader, word, "Unknown shader: %s", word);
 }
