@@ -1,8 +1,9 @@
 // Loads generated height-grid meshes of about 10 thousand, 100 thousand and 1 million
 // triangles, in the face-list and the indexed form, and prints the load times and the
 // time per triangle. Then draws the 1-million-triangle mesh through the default shader
-// and compares it with a bare glDrawElements of the same buffers (needs a display; run
-// it under scripts/with-display.sh). Run by hand:
+// and compares it with a bare glDrawElements of the same buffers, then textured through
+// the texture shader against a bare glDrawElements with the texture bound (needs a
+// display; run it under scripts/with-display.sh). Run by hand:
 //   build/release/bench/bench_mesh [directory]   generate, load and remove the grids
 //   build/release/bench/bench_mesh --write dir   only write the grid files (for profiling)
 //   build/release/bench/bench_mesh --load file   load one file once
@@ -15,6 +16,7 @@
 //       /usr/bin/time -f "%e s %M KB" build/release/src/app/scenolux --render JOB --output /tmp
 // Like the program, the benchmark first restarts itself with huge pages for the allocator.
 #include <GL/glew.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -27,11 +29,13 @@
 
 #include "app/Application.h"
 #include "geometry/DrawingStacks.h"
+#include "imagefile/image.h"
 #include "render/scene.h"
 #include "language/tokenReader.h"
 #include "platform/HeadlessGLContext.h"
 #include "platform/LargePages.h"
 #include "render/OpenGLWin.h"
+#include "shaders/textureShader.h"
 #include "shapes/mesh.h"
 #include "shapes/shapeFactory.h"
 #include "shapes/shapeRegistry.h"
@@ -122,6 +126,53 @@ double median(std::vector<double> times) {
   return times[times.size() / 2];
 }
 
+// The mesh textured through the texture shader's drawTriangles against a bare
+// glDrawElements with the same texture bound and the same texture coordinates.
+void compareTexturedDrawing(mesh& m, int triangles, int runs) {
+  std::string picture = "/tmp/bench_mesh_texture_" + std::to_string(getpid()) + ".bmp";
+  image checker(256, 256);
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x) checker.setPixel(x, y, ((x / 16 + y / 16) % 2) ? 0xFFC03020u : 0xFFF0E8D0u);
+  checker.write(picture.c_str());
+  textureShader texture;
+  std::snprintf(texture.textureFiles[0], sizeof texture.textureFiles[0], "%s", picture.c_str());
+  texture.minFilter = GL_LINEAR_MIPMAP_LINEAR;
+  std::printf("  ");
+  texture.begin();  // reads the picture, binds and enables the texture
+  std::remove(picture.c_str());
+  const GLuint vertexBuffer = m.vertexBufferId(), indexBuffer = m.indexBufferId();
+  auto shaderDraw = [&] {
+    texture.drawTriangles(m.vertexCount(), m.triangleCount(), nullptr, vertexBuffer, nullptr, indexBuffer, nullptr);
+  };
+  auto bareDraw = [&] {
+    glEnable(GL_TEXTURE_2D);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glVertexPointer(3, GL_FLOAT, sizeof(vertexRecord), reinterpret_cast<const void*>(offsetof(vertexRecord, position)));
+    glNormalPointer(GL_FLOAT, sizeof(vertexRecord), reinterpret_cast<const void*>(offsetof(vertexRecord, normal)));
+    glTexCoordPointer(2, GL_FLOAT, sizeof(vertexRecord), reinterpret_cast<const void*>(offsetof(vertexRecord, texCoord)));
+    glDrawElements(GL_TRIANGLES, 3 * m.triangleCount(), GL_UNSIGNED_INT, nullptr);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  };
+  std::vector<double> shaderTimes, bareTimes;
+  for (int i = 0; i < runs; ++i) {
+    shaderTimes.push_back(drawTime(shaderDraw));
+    bareTimes.push_back(drawTime(bareDraw));
+  }
+  texture.end();
+  double shaded = median(shaderTimes), bare = median(bareTimes);
+  std::printf("textured drawing %d triangles (median of %d): texture shader %.1f ms, bare glDrawElements %.1f ms, "
+              "ratio %.2f (goal <= 1.1)\n",
+              triangles, runs, 1e3 * shaded, 1e3 * bare, shaded / bare);
+}
+
 void compareDrawing(const std::string& path) {
   platform::HeadlessGLContext context;
   if (!context.create(400, 400)) {
@@ -169,6 +220,7 @@ void compareDrawing(const std::string& path) {
   std::printf("drawing %d triangles (median of %d): mesh %.1f ms, bare glDrawElements %.1f ms, ratio %.2f%s\n",
               triangles, runs, 1e3 * shape, 1e3 * bare, shape / bare,
               m->vertexBufferId() ? "" : " (no buffer objects: drawn from memory)");
+  compareTexturedDrawing(*m, triangles, runs);
   deleteAllShapes();
 }
 

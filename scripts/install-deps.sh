@@ -11,6 +11,7 @@ packages=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   libpng-dev libjpeg62-turbo-dev zlib1g-dev
   xvfb xauth xdotool x11-utils fonts-dejavu-core
+  desktop-file-utils man-db groff-base shared-mime-info
 )
 if [[ "${1:-}" == "--dev" ]]; then
   packages+=(clang libclang-rt-14-dev imagemagick)

@@ -4,6 +4,7 @@
 Run from this folder; writes, in the formats the texture shader reads:
   checker.bmp            64 x 64 checkerboard, red and cream, with a blue corner mark
   globe.png              128 x 64 longitude and latitude grid on a colour wheel
+  globe.jpg              the same as a JPEG file
   level0.tga .. level3.tga   64, 32, 16 and 8 texels a side, one colour each, for
                          explicit mip-map levels
   sky_px.bmp .. sky_nz.bmp   32 x 32 cube-map faces (+x, -x, +y, -y, +z, -z)
@@ -11,6 +12,7 @@ Run from this folder; writes, in the formats the texture shader reads:
 Row 0 of every picture is its bottom row, as the texture shader maps it (t = 0).
 """
 import colorsys
+import math
 import struct
 import zlib
 
@@ -55,6 +57,97 @@ def write_png(path, width, height, pixel):
     with open(path, "wb") as f:
         f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + chunk(b"IDAT", zlib.compress(bytes(raw), 9))
                 + chunk(b"IEND", b""))
+
+
+def zigzag_order():
+    """Positions (row, column) of an 8 x 8 block in the order JPEG stores them."""
+    order = []
+    for diagonal in range(15):
+        cells = [(r, diagonal - r) for r in range(8) if 0 <= diagonal - r < 8]
+        order += cells if diagonal % 2 else cells[::-1]
+    return order
+
+
+def write_jpeg(path, width, height, pixel):
+    """A baseline JPEG: YCbCr without subsampling, one flat quantisation table and
+    Huffman tables of fixed-length codes (4 bits for DC sizes, 8 for AC run/size pairs),
+    which any decoder reads as well as the usual ones."""
+    quant = 4
+    zigzag = zigzag_order()
+    cosines = [[math.cos((2 * x + 1) * u * math.pi / 16) for x in range(8)] for u in range(8)]
+    ac_symbols = [0x00, 0xF0] + [(run << 4) | size for run in range(16) for size in range(1, 11)]
+    ac_code = {symbol: index for index, symbol in enumerate(ac_symbols)}
+
+    def ycbcr(x, y):
+        r, g, b = pixel(min(x, width - 1), min(y, height - 1))
+        return (0.299 * r + 0.587 * g + 0.114 * b,
+                -0.168736 * r - 0.331264 * g + 0.5 * b + 128,
+                0.5 * r - 0.418688 * g - 0.081312 * b + 128)
+
+    bits = []
+
+    def put(value, count):
+        for i in range(count - 1, -1, -1):
+            bits.append((value >> i) & 1)
+
+    def size_of(value):
+        return abs(value).bit_length()
+
+    def amplitude(value, size):
+        return value if value >= 0 else value + (1 << size) - 1
+
+    previous_dc = [0, 0, 0]
+    # JPEG stores the top row first; row 0 of our pictures is the bottom one.
+    for by in range(0, height, 8):
+        for bx in range(0, width, 8):
+            samples = [[ycbcr(bx + c, height - 1 - (by + r)) for c in range(8)] for r in range(8)]
+            for component in range(3):
+                block = [[samples[r][c][component] - 128 for c in range(8)] for r in range(8)]
+                coefficients = []
+                for u, v in zigzag:
+                    total = sum(block[r][c] * cosines[u][r] * cosines[v][c] for r in range(8) for c in range(8))
+                    scale = 0.25 * (math.sqrt(0.5) if u == 0 else 1) * (math.sqrt(0.5) if v == 0 else 1)
+                    coefficients.append(int(round(total * scale / quant)))
+                dc = coefficients[0] - previous_dc[component]
+                previous_dc[component] = coefficients[0]
+                put(size_of(dc), 4)
+                put(amplitude(dc, size_of(dc)), size_of(dc))
+                run = 0
+                for value in coefficients[1:]:
+                    if value == 0:
+                        run += 1
+                        continue
+                    while run > 15:
+                        put(ac_code[0xF0], 8)
+                        run -= 16
+                    size = size_of(value)
+                    put(ac_code[(run << 4) | size], 8)
+                    put(amplitude(value, size), size)
+                    run = 0
+                if run:
+                    put(ac_code[0x00], 8)
+    bits += [1] * (-len(bits) % 8)
+    data = bytearray()
+    for i in range(0, len(bits), 8):
+        byte = int("".join(map(str, bits[i:i + 8])), 2)
+        data.append(byte)
+        if byte == 0xFF:
+            data.append(0)
+
+    def segment(marker, body):
+        return struct.pack(">BBH", 0xFF, marker, len(body) + 2) + body
+
+    dc_counts = [0] * 16
+    dc_counts[3] = 12
+    ac_counts = [0] * 16
+    ac_counts[7] = len(ac_symbols)
+    huffman = (bytes([0x00]) + bytes(dc_counts) + bytes(range(12)) +
+               bytes([0x10]) + bytes(ac_counts) + bytes(ac_symbols))
+    frame = struct.pack(">BHHB", 8, height, width, 3) + bytes([1, 0x11, 0, 2, 0x11, 0, 3, 0x11, 0])
+    scan = bytes([3, 1, 0x00, 2, 0x00, 3, 0x00, 0, 63, 0])
+    with open(path, "wb") as f:
+        f.write(b"\xff\xd8" + segment(0xE0, b"JFIF\0\1\1\0\0\1\0\1\0\0") + segment(0xDB, bytes([0]) + bytes([quant] * 64))
+                + segment(0xC0, frame) + segment(0xC4, huffman) + segment(0xDA, scan) + bytes(data) + b"\xff\xd9")
 
 
 def checker(x, y):
@@ -109,6 +202,7 @@ def arrow(x, y):
 
 write_bmp("checker.bmp", 64, 64, checker)
 write_png("globe.png", 128, 64, globe)
+write_jpeg("globe.jpg", 128, 64, globe)
 for number in range(4):
     size, pixel = level(number)
     write_tga("level%d.tga" % number, size, size, pixel)

@@ -4,6 +4,7 @@
 
 #include "language/sceneFileReports.h"
 #include "language/tokenReader.h"
+#include "language/wordReading.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ void CatmullRomInterp::computeTangents() {
 bool CatmullRomInterp::parseAttribute(tokenReader& reader, const char* word) {
   const bool begin = std::strcmp(word, "begincondition") == 0 || std::strcmp(word, "startcondition") == 0;
   if (!begin && std::strcmp(word, "endcondition") != 0) return false;
-  char condition[tokenReader::scratchSize];
+  wordBuffer condition;
   reader.readWord(condition);
   Condition value = quadratic;
   if (!conditionFromWord(condition, value)) {

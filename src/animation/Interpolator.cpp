@@ -8,12 +8,9 @@
 
 #include "language/sceneFileReports.h"
 #include "language/tokenReader.h"
+#include "language/wordReading.h"
 
 namespace {
-
-bool startsWith(const char* word, const char* prefix) { return std::strncmp(word, prefix, std::strlen(prefix)) == 0; }
-
-bool is(const char* word, const char* keyword) { return std::strcmp(word, keyword) == 0; }
 
 void printSetAboveCount(int count) {
   std::printf("Tried to set key position above nKeys = %d; Command ignored.\n", count);
@@ -191,11 +188,11 @@ void Interpolator::read(tokenReader& reader) {
                     maxKeys);
   nKeys = count;
 
-  char word[tokenReader::scratchSize];
+  wordBuffer word;
   reader.readWord(word);
   for (int k = 0; k < count; ++k) {
     const bool lastKey = k == count - 1;
-    if (!is(word, "key")) reportErrorHere(reader, "Each key must begin with the keyword 'key'");
+    if (!equals(word, "key")) reportErrorHere(reader, "Each key must begin with the keyword 'key'");
     InterpolatorKey& key = keys[k];
     if (!reader.readFloat(key.time)) reportErrorHere(reader, "Key %d must begin with a time", k);
     key.tangentIn = vector4(0, 0, 0, 0);
@@ -212,27 +209,27 @@ void Interpolator::read(tokenReader& reader) {
           reportErrorHere(reader, "Not enough coordinates for key %d", k);
         if (!reader.readFloat(w)) w = 1;
         key.value = vector4(x / w, y / w, z / w, 1);
-      } else if (is(word, "constant")) {
+      } else if (equals(word, "constant")) {
         key.constant = true;
-      } else if (is(word, "easein")) {
+      } else if (equals(word, "easein")) {
         if (!reader.readFloat(key.easeIn))
           reportErrorHere(reader,
                           "The value for a key's ease in must be a floating point value (preferrably between -1 and 1");
-      } else if (is(word, "easeout")) {
+      } else if (equals(word, "easeout")) {
         if (!reader.readFloat(key.easeOut))
           reportErrorHere(reader,
                           "The value for a key's ease out must be a floating point value (preferrably between -1 and 1");
-      } else if (is(word, "key") || is(word, "end")) {
+      } else if (equals(word, "key") || equals(word, "end")) {
         break;
       } else if (!parseKeyAttribute(reader, k, word)) {
         if (lastKey) break;  // the word starts the interpolator's own attributes
         reportError(reader, word, "Unknown token '%s' for Interpolator key %d", word, k);
       }
     }
-    if (is(word, "end") && !lastKey) reportErrorHere(reader, "End reached before all keys were found");
+    if (equals(word, "end") && !lastKey) reportErrorHere(reader, "End reached before all keys were found");
   }
 
-  while (!is(word, "end")) {
+  while (!equals(word, "end")) {
     if (!parseAttribute(reader, word)) reportError(reader, word, "Invalid attribute '%s' for interpolator object", word);
     reader.readWord(word);
   }

@@ -8,9 +8,10 @@
 #include "animation/TCBInterp.h"
 #include "language/sceneFileReports.h"
 #include "language/tokenReader.h"
+#include "language/wordReading.h"
 
 std::unique_ptr<Interpolator> createInterpolator(tokenReader& reader) {
-  char word[tokenReader::scratchSize];
+  wordBuffer word;
   reader.readWord(word);
   std::unique_ptr<Interpolator> interpolator;
   if (std::strcmp(word, "linear") == 0) interpolator = std::make_unique<LinearInterp>();

@@ -5,9 +5,10 @@
 #include "animation/createInterpolator.h"
 #include "language/sceneFileReports.h"
 #include "language/tokenReader.h"
+#include "language/wordReading.h"
 
 void matrixRotationInterp::read(tokenReader& reader) {
-  char word[tokenReader::scratchSize];
+  wordBuffer word;
   for (int j = 0; j < columnCount; ++j) {
     reader.readWord(word);
     if (std::strcmp(word, "column") != 0)

@@ -16,6 +16,8 @@ bool knownFormat(const std::string& format) {
 const char* usageText() {
   return "Usage: scenolux [FILE.vsc]\n"
          "       scenolux --render FILE.vsc [--output DIR] [--format bmp|jpg|png|tga] [--time T]...\n"
+         "       scenolux --render FILE.vsc [--output DIR] --video avi|mp4\n"
+         "       scenolux --render FILE.vsc [--output DIR] [--format bmp|jpg|png|tga] --frames\n"
          "       scenolux --help | --version\n"
          "\n"
          "Without --render, Scenolux opens its window and, when a scene file is given, shows it\n"
@@ -31,13 +33,19 @@ const char* usageText() {
          "  --format EXT    picture format of the numbered pictures (default png)\n"
          "  --time T        draw every scene at animation time T seconds, written as\n"
          "                  FILE-001-t1.500.png, ...; may be given several times\n"
+         "  --video KIND    record every scene's whole animation instead, frame i at time\n"
+         "                  i / the frames per second, from 0 to the animation's length, as\n"
+         "                  FILE-001.avi (avi: MPEG-4 version 2) or FILE-001.mp4 (mp4: H.264,\n"
+         "                  or MPEG-4 when FFmpeg has no H.264 encoder)\n"
+         "  --frames        write every frame of that recording as a numbered picture\n"
+         "                  instead: FILE-001-f0000.png, FILE-001-f0001.png, ...\n"
          "  --help          show this text\n"
          "  --version       show the version\n";
 }
 
 commandLine parseCommandLine(int argc, const char* const* argv) {
   commandLine line;
-  bool render = false, output = false, format = false, times = false;
+  bool render = false, output = false, format = false, times = false, video = false, frames = false;
   for (int i = 1; i < argc; ++i) {
     std::string_view word = argv[i];
     auto value = [&](std::string& into) {
@@ -88,6 +96,19 @@ commandLine parseCommandLine(int argc, const char* const* argv) {
       }
       line.times.push_back(seconds);
       times = true;
+    } else if (word == "--video") {
+      std::string kind;
+      if (!value(kind)) return line;
+      for (char& c : kind)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      if (kind != "avi" && kind != "mp4") {
+        line.error = "unknown video format '" + kind + "' (avi or mp4)";
+        return line;
+      }
+      line.record = kind == "avi" ? commandLine::recording::avi : commandLine::recording::mp4;
+      video = true;
+    } else if (word == "--frames") {
+      frames = true;
     } else if (word.size() > 1 && word[0] == '-') {
       line.error = "unknown option '" + std::string(word) + "'";
       return line;
@@ -99,10 +120,26 @@ commandLine parseCommandLine(int argc, const char* const* argv) {
       line.sceneFile = word;
     }
   }
-  if ((output || format || times) && !render) {
-    line.error = std::string(output ? "--output" : format ? "--format" : "--time") + " only goes with --render";
+  if ((output || format || times || video || frames) && !render) {
+    const char* option = output   ? "--output"
+                         : format ? "--format"
+                         : times  ? "--time"
+                         : video  ? "--video"
+                                  : "--frames";
+    line.error = std::string(option) + " only goes with --render";
     return line;
   }
+  // A recording draws every frame of the animation; chosen times or a second kind of
+  // recording would contradict it.
+  if (video && frames) {
+    line.error = "--video and --frames cannot go together";
+    return line;
+  }
+  if ((video || frames) && times) {
+    line.error = std::string(video ? "--video" : "--frames") + " and --time cannot go together";
+    return line;
+  }
+  if (frames) line.record = commandLine::recording::frames;
   if (render) line.what = commandLine::action::render;
   return line;
 }

@@ -7,6 +7,8 @@
 //
 //   scenolux [FILE.vsc]                                    the window, FILE opened at start
 //   scenolux --render FILE.vsc [--output DIR] [--format EXT] [--time T]...  batch drawing into pictures
+//   scenolux --render FILE.vsc [--output DIR] --video avi|mp4                 every animation as a video
+//   scenolux --render FILE.vsc [--output DIR] [--format EXT] --frames         every frame as a picture
 //   scenolux --help | --version
 struct commandLine {
   enum class action { window, render, help, version };
@@ -15,6 +17,9 @@ struct commandLine {
   std::string outputFolder;    // --output; empty: the current directory
   std::string format = "png";  // --format: bmp, jpg, png or tga
   std::vector<double> times;   // --time, in seconds: each scene is drawn at each of them
+  // --video avi, --video mp4 or --frames: each scene's whole animation is recorded.
+  enum class recording { none, avi, mp4, frames };
+  recording record = recording::none;
   std::string error;           // set when the line is not understood
 };
 

@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
 
   if (line.what == commandLine::action::render) {
     if (!ensureDisplay()) return 1;
-    return renderBatch(line.sceneFile, line.outputFolder, line.format, line.times);
+    return renderBatch(line.sceneFile, line.outputFolder, line.format, line.times, line.record);
   }
 
   if (!platform::windowSystemAvailable()) {

@@ -5,11 +5,12 @@
 #include <memory>
 
 #include "app/Application.h"
+#include "app/recordBatchAnimation.h"
 #include "diagnostics/Diagnostics.h"
 #include "shapes/shape.h"
 
 int renderBatch(const std::string& sceneFile, const std::string& outputFolder, const std::string& format,
-                const std::vector<double>& times) {
+                const std::vector<double>& times, commandLine::recording record) {
   namespace fs = std::filesystem;
   std::error_code error;
   fs::path output = outputFolder.empty() ? fs::current_path(error) : fs::absolute(outputFolder, error);
@@ -29,7 +30,7 @@ int renderBatch(const std::string& sceneFile, const std::string& outputFolder, c
   if (scenePath.has_parent_path()) fs::current_path(scenePath.parent_path(), error);
   scene& drawn = application->theScene;
   drawn.openFile(scenePath.string().c_str());
-  int scenes = 0, pictures = 0;
+  int scenes = 0, pictures = 0, files = 0;
   auto write = [&](const fs::path& picture) {
     fs::remove(picture, error);  // so that only this run's picture counts
     application->drawingArea.saveImage(picture.string().c_str());
@@ -44,7 +45,10 @@ int renderBatch(const std::string& sceneFile, const std::string& outputFolder, c
   while (drawn.depth >= 0) {  // paused after a "draw"
     ++scenes;
     char name[96];
-    if (times.empty()) {
+    if (record != commandLine::recording::none) {
+      std::snprintf(name, sizeof name, "-%03d", scenes);
+      files += recordBatchAnimation(*application, (output / (stem + name)).string(), record, format);
+    } else if (times.empty()) {
       std::snprintf(name, sizeof name, "-%03d.%s", scenes, format.c_str());
       write(output / (stem + name));
     }
@@ -56,6 +60,11 @@ int renderBatch(const std::string& sceneFile, const std::string& outputFolder, c
     }
     drawn.nextScene();
   }
-  std::printf("%d picture%s written\n", pictures, pictures == 1 ? "" : "s");
+  if (record == commandLine::recording::none)
+    std::printf("%d picture%s written\n", pictures, pictures == 1 ? "" : "s");
+  else if (record == commandLine::recording::frames)
+    std::printf("%d picture%s written\n", files, files == 1 ? "" : "s");
+  else
+    std::printf("%d video%s written\n", files, files == 1 ? "" : "s");
   return 0;
 }

@@ -16,12 +16,23 @@ std::string executableFolder() {
   return self.parent_path().string() + "/";
 }
 
-std::string resourcePath(const char* name) {
-  std::string beside = executableFolder() + name;
-  std::error_code error;
-  if (!executableFolder().empty() && std::filesystem::is_regular_file(beside, error)) return beside;
+// Set by the build from the installation's layout.
+#ifndef SCENOLUX_DATA_FROM_BIN
+#define SCENOLUX_DATA_FROM_BIN "../share/scenolux"
+#endif
+const char* const dataFolderFromProgram = SCENOLUX_DATA_FROM_BIN "/";
+
+std::string resourcePathFrom(const std::string& programFolder, const char* name) {
+  if (!programFolder.empty()) {
+    std::error_code error;
+    for (const std::string& candidate :
+         {programFolder + name, programFolder + dataFolderFromProgram + name})
+      if (std::filesystem::is_regular_file(candidate, error)) return candidate;
+  }
   return name;
 }
+
+std::string resourcePath(const char* name) { return resourcePathFrom(executableFolder(), name); }
 
 bool addProgramIcon(int resource) {
   std::string path = resourcePath("scenolux.bmp");

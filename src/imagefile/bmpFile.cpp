@@ -209,8 +209,7 @@ int image::readBMP(const char* fileName) {
   if (header.height < 0) fail("Top-down bitmaps (negative height) not supported");
   if (header.width <= 0 || header.height == 0)
     fail("Syntax error in bitmap file: width and height must be greater than 0");
-  if (header.width > maxSide || header.height > maxSide || header.width * header.height * 4 > maxBytes)
-    fail("Bitmaps larger than 65535 pixels a side or 2 GB not supported");
+  checkClaimedSize(header.width, header.height, 4, "Bitmaps larger than 65535 pixels a side or 2 GB not supported");
 
   if (header.bitCount == 8)
     decode8(*this, file, header, gap);

@@ -174,6 +174,15 @@ int image::write(const char* fileName) {
   return 0;
 }
 
+void image::checkClaimedSize(std::int64_t claimedWidth, std::int64_t claimedHeight, int claimedBytesPerPixel,
+                             const char* tooLarge, std::uint64_t fileBytes, std::uint64_t mostPixelsPerByte) const {
+  if (claimedWidth > maxSide || claimedHeight > maxSide ||
+      claimedWidth * claimedHeight * claimedBytesPerPixel > maxBytes)
+    fail(tooLarge);
+  if (mostPixelsPerByte && static_cast<std::uint64_t>(claimedWidth * claimedHeight) > fileBytes * mostPixelsPerByte)
+    fail("Premature end of file reached");
+}
+
 void image::fail(const char* message) const { failFile(message, name); }
 
 void image::failFile(const char* message, const char* fileName) {

@@ -58,6 +58,15 @@ class image {
   // Outside the picture nothing is stored.
   void setPixel(int x, int y, std::uint32_t value);
 
+  // The plausibility check every reader makes on the size a file's header claims,
+  // before it allocates anything: at most maxSide pixels a side and maxBytes of pixels
+  // of bytesPerPixel bytes (else it fails with tooLarge), and, when the format's densest
+  // coding is given as mostPixelsPerByte, no more pixels than fileBytes can code (else
+  // "Premature end of file reached"). Readers whose rows are checked exactly against the
+  // file leave mostPixelsPerByte 0.
+  void checkClaimedSize(std::int64_t claimedWidth, std::int64_t claimedHeight, int claimedBytesPerPixel,
+                        const char* tooLarge, std::uint64_t fileBytes = 0, std::uint64_t mostPixelsPerByte = 0) const;
+
   // Reports "<message>\nWhile trying to read file '<name>'" and ends the program.
   [[noreturn]] void fail(const char* message) const;
 

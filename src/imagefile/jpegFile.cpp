@@ -19,6 +19,12 @@ namespace {
 
 constexpr int quality = 90;
 
+// Every 8 x 8 block of a Huffman-coded picture takes at least one bit of the file (its
+// first scan codes each block's DC difference), so a header claiming more pixels than
+// that cannot be backed by the file. libjpeg reads a short file to its end as well as it
+// can, so without this a few bytes could make the reader allocate gigabytes.
+constexpr std::uint64_t maxPixelsPerFileByte = 64 * 8;
+
 struct jpegErrors {
   jpeg_error_mgr manager;
   std::jmp_buf jump;
@@ -118,6 +124,7 @@ int image::readJPEG(const char* fileName) {
   setName(fileName);
   binaryFile file;
   if (!file.open(fileName)) fail("Couldn't open JPEG file");
+  std::uint64_t fileSize = file.remaining();
 
   char message[JMSG_LENGTH_MAX + 40];
   jpegReader reader;
@@ -126,8 +133,8 @@ int image::readJPEG(const char* fileName) {
     fail(message);
   }
   std::int64_t newWidth = reader.info.image_width, newHeight = reader.info.image_height;
-  if (newWidth > maxSide || newHeight > maxSide || newWidth * newHeight * 4 > maxBytes)
-    fail("JPEG pictures larger than 65535 pixels a side or 2 GB not supported");
+  checkClaimedSize(newWidth, newHeight, 4, "JPEG pictures larger than 65535 pixels a side or 2 GB not supported",
+                   fileSize, maxPixelsPerFileByte);
   allocate(static_cast<int>(newWidth), static_cast<int>(newHeight));
   if (!decode(reader, pixels.get())) {
     std::snprintf(message, sizeof message, "Syntax error in JPEG file: %s", reader.errors.message);

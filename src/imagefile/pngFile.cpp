@@ -43,10 +43,8 @@ int image::readPNG(const char* fileName) {
     fail(message);
   }
   std::int64_t newWidth = png.state.width, newHeight = png.state.height;
-  if (newWidth > maxSide || newHeight > maxSide || newWidth * newHeight * 4 > maxBytes)
-    fail("PNG pictures larger than 65535 pixels a side or 2 GB not supported");
-  if (static_cast<std::uint64_t>(newWidth * newHeight) > fileSize * maxPixelsPerFileByte)
-    fail("Premature end of file reached");
+  checkClaimedSize(newWidth, newHeight, 4, "PNG pictures larger than 65535 pixels a side or 2 GB not supported",
+                   fileSize, maxPixelsPerFileByte);
 
   png.state.format = PNG_FORMAT_BGRA;
   allocate(static_cast<int>(newWidth), static_cast<int>(newHeight));

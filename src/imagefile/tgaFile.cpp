@@ -86,8 +86,7 @@ int image::readTGA(const char* fileName) {
   if (mapped && (mapEntrySize == 0 || mapEntrySize > 4))
     fail("Syntax error in targa file: unsupported colormap entry size");
   int pixelSize = mapped ? mapEntrySize : bytesFor(depth);
-  if (static_cast<std::int64_t>(newWidth) * newHeight * pixelSize > maxBytes)
-    fail("Targa pictures larger than 2 GB not supported");
+  checkClaimedSize(newWidth, newHeight, pixelSize, "Targa pictures larger than 2 GB not supported");
 
   // The image ID and, in a true-colour file, a colour map come before the pixels.
   if (!file.skip(idLength)) fail("Syntax error in targa file: couldn't read header");

@@ -188,7 +188,7 @@ void tokenReader::peekWords(char* buffer, std::size_t size, int count) {
   long start = tell();
   buffer[0] = '\0';
   std::size_t used = 0;
-  char word[scratchSize];
+  char word[wordSize];
   for (int i = 0; i < count; ++i) {
     readWord(word);
     std::size_t len = std::strlen(word);
@@ -239,9 +239,9 @@ double tokenReader::convertNumber(const char* word) {
       end = q;
     }
   }
-  char text[scratchSize];
+  char text[wordSize];
   if (exponent && *exponent != 'e') {
-    // Words come from a scratchSize buffer, so the copy always fits.
+    // Words come from a wordSize buffer, so the copy always fits.
     std::size_t n = static_cast<std::size_t>(end - start);
     if (n >= sizeof text) n = sizeof text - 1;
     std::memcpy(text, start, n);
@@ -260,7 +260,7 @@ double tokenReader::convertNumber(const char* word) {
 bool tokenReader::readNumber(double& out) {
   long start = tell();
   int startLine = line;
-  char word[scratchSize];
+  char word[wordSize];
   // At the end of the file, as for a word that is not a number, nothing is consumed: the
   // blanks and comments passed on the way stay ahead, so a report shows the line read last.
   if (!readWord(word) || !isNumberWord(word)) {

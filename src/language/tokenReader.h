@@ -16,7 +16,10 @@
 class tokenReader {
  public:
   static constexpr int maxFileName = 259;
-  static constexpr std::size_t scratchSize = 1024;  // readNumber and peekWords
+  // The size of every word buffer (language/wordReading.h): a word keeps at most
+  // wordSize - 1 bytes wherever it is read, by readNumber and peekWords too.
+  static constexpr std::size_t wordSize = 1024;
+  static constexpr std::size_t scratchSize = wordSize;  // the older name of wordSize
   static constexpr std::size_t lineTextSize = 1024;
 
   tokenReader();

@@ -8,4 +8,7 @@ namespace platform {
 // terminal, sets the terminal's title.
 void setupConsole(const char* title);
 
+// True when standard output is a terminal, where a line can be written over in place.
+bool consoleIsTerminal();
+
 }  // namespace platform

@@ -199,6 +199,16 @@ void OpenGLWin::saveImage(const char* fileName) {
   saveColourImage(fileName, currentWidth(), currentHeight(), GLEW_EXT_bgra);
 }
 
+void OpenGLWin::readPixels(std::vector<unsigned char>& pixels) {
+  pixels.clear();
+  if (!hasContext) return;
+  makeCurrent();
+  int width = currentWidth(), height = currentHeight();
+  if (width <= 0 || height <= 0) return;
+  pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+  readColourPixels(pixels.data(), width, height, GLEW_EXT_bgra);
+}
+
 void OpenGLWin::saveDepthImage(const char* fileName) {
   if (!hasContext) return;
   makeCurrent();

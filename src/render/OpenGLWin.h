@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "geometry/matrix.h"
 #include "platform/GLContext.h"
@@ -54,6 +55,9 @@ class OpenGLWin : public AppWindow {
   // Writes the colour of the current target as BMP or TGA by the name's extension (the
   // other formats image knows, too); an unknown extension writes nothing.
   void saveImage(const char* fileName) override;
+  // The colour of the current target, as saveImage takes it: currentWidth() x
+  // currentHeight() pixels of 4 bytes (blue, green, red, alpha), bottom row first.
+  void readPixels(std::vector<unsigned char>& pixels);
   // Writes the depth of the current target as a grey BMP, whatever the extension.
   void saveDepthImage(const char* fileName);
 

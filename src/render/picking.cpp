@@ -8,9 +8,9 @@
 #include <iostream>
 
 #include "geometry/DrawingStacks.h"
-#include "render/scene.h"
 #include "render/GLErrorReport.h"
 #include "render/OpenGLWin.h"
+#include "render/scene.h"
 #include "render/sceneCamera.h"
 #include "shapes/selectionNames.h"
 #include "shapes/shape.h"
@@ -19,28 +19,6 @@
 namespace {
 
 constexpr int selectionBufferSize = 4096;
-
-// The two matrix stacks are kept and seeded with an identity each while the shape draws,
-// as a frame has them, and put back afterwards.
-class matrixStacksSeeded {
- public:
-  matrixStacksSeeded() : models(modelMatrixStack), normals(normalMatrixStack) {
-    modelMatrixStack.clear();
-    normalMatrixStack.clear();
-    modelMatrixStack.push(matrix(4, 4, 1.0f));
-    normalMatrixStack.push(matrix(4, 4, 1.0f));
-  }
-  ~matrixStacksSeeded() {
-    modelMatrixStack = models;
-    normalMatrixStack = normals;
-  }
-  matrixStacksSeeded(const matrixStacksSeeded&) = delete;
-  matrixStacksSeeded& operator=(const matrixStacksSeeded&) = delete;
-
- private:
-  Stack<matrix> models;
-  Stack<matrix> normals;
-};
 
 // Turns `records` hit records of the selection buffer (names count, two depths, then
 // the names from the bottom of the name stack up) into lists, innermost shape first. A
@@ -72,7 +50,7 @@ pickHits scene::pick(int x, int y) {
   int width = glWindow->width(), height = glWindow->height();
   if (width <= 0 || height <= 0) return {};
 
-  matrixStacksSeeded seeded;
+  matrixStacksKept kept;
   glWindow->makeCurrent();
   applyDerivedViewSettings(*this);
 
@@ -80,21 +58,9 @@ pickHits scene::pick(int x, int y) {
   glSelectBuffer(selectionBufferSize, buffer);
   glRenderMode(GL_SELECT);
 
-  GLint viewport[4] = {0, 0, width, height};
   glViewport(0, 0, width, height);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  gluPickMatrix(x, height - y, 1, 1, viewport);
-  matrix projection = perspective(fov, aspect, nearDistance, farDistance);
-  glMultMatrixf(projection.data());
-
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  matrix view = lookAt(camera, interest, up);
-  glMultMatrixf(view.data());
-  viewMatrix = view;
-  inverseViewMatrix = view.inverse();
-  projectionViewMatrix = projection * view;
+  pickRegion region{static_cast<double>(x), static_cast<double>(height - y), {0, 0, width, height}};
+  setUpCamera(*this, perspective(fov, aspect, nearDistance, farDistance), lookAt(camera, interest, up), &region);
 
   glInitNames();
   glWindow->clear();

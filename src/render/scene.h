@@ -94,6 +94,9 @@ class scene {
   float background[4] = {0, 0, 0, 1};
 
   bool resizing = false;
+  // Every drawn frame prints "Draw took" with its seconds; a batch recording, which shows
+  // its progress in one line instead, turns that off.
+  bool reportDrawTime = true;
   matrix viewMatrix;
   matrix inverseViewMatrix;
   matrix projectionViewMatrix;

@@ -1,5 +1,8 @@
 #include "render/sceneCamera.h"
 
+#include <GL/glew.h>
+#include <GL/glu.h>
+
 #include <climits>
 #include <cmath>
 
@@ -93,4 +96,20 @@ void pictureSize(scene& theScene, int& width, int& height) {
     height = s.resolution;
     width = truncated(w / h * static_cast<float>(s.resolution));
   }
+}
+
+void setUpCamera(scene& theScene, const matrix& projection, const matrix& view, const pickRegion* pick) {
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  if (pick) {
+    GLint viewport[4] = {pick->viewport[0], pick->viewport[1], pick->viewport[2], pick->viewport[3]};
+    gluPickMatrix(pick->x, pick->y, 1, 1, viewport);
+  }
+  glMultMatrixf(projection.data());
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glMultMatrixf(view.data());
+  theScene.viewMatrix = view;
+  theScene.inverseViewMatrix = view.inverse();
+  theScene.projectionViewMatrix = projection * view;
 }

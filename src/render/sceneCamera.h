@@ -16,6 +16,18 @@ matrix perspective(float fov, float aspect, float nearDistance, float farDistanc
 // along the viewing direction gives a degenerate matrix.
 matrix lookAt(const vector4& camera, const vector4& interest, const vector4& up);
 
+// Where picking looks: the pixel (x, y) of a viewport (left, bottom, width, height),
+// y counted upward as OpenGL counts it.
+struct pickRegion {
+  double x = 0, y = 0;
+  int viewport[4] = {0, 0, 0, 0};
+};
+
+// Loads the projection (narrowed to the pick region when one is given) and the viewing
+// matrix onto OpenGL's two matrices and keeps the view, its inverse and projection x view
+// in the scene, as drawing and picking both need them.
+void setUpCamera(scene& theScene, const matrix& projection, const matrix& view, const pickRegion* pick = nullptr);
+
 // Settings that follow from others, applied before each frame: a given view reference
 // point and eye distance place the camera (once), and unless a field of view was given,
 // the window on the near plane sets the field of view and the aspect.

@@ -2,14 +2,13 @@
 #include <cstring>
 
 #include "language/sceneFileReports.h"
+#include "language/wordReading.h"
 #include "render/scene.h"
 #include "shapes/shape.h"
 #include "shapes/shapeFactory.h"
 #include "shapes/shapeRegistry.h"
 
 namespace {
-
-constexpr std::size_t wordSize = 512;
 
 // What a command works on: the scene, the reader it was read from, its word and the
 // index of the light that light commands change.
@@ -20,37 +19,17 @@ struct commandContext {
   int& light;
 };
 
-// count required numbers (a missing one is fatal with message), then optional ones,
-// which keep the values already in out when they are missing.
-void readNumbers(commandContext& c, float* out, int count, const char* message, int optional = 0) {
-  float values[4];
-  for (int i = 0; i < count; ++i)
-    if (!c.reader.readFloat(values[i])) reportErrorHere(c.reader, "%s", message);
-  for (int i = 0; i < count; ++i) out[i] = values[i];
-  for (int i = count; i < count + optional; ++i) {
-    float value;
-    if (c.reader.readFloat(value)) out[i] = value;
-  }
-}
-
 void readPoint(commandContext& c, vector4& point, const char* message) {
   float xyz[3];
-  readNumbers(c, xyz, 3, message);
+  readNumbers(c.reader, xyz, 3, message);
   point.x = xyz[0];
   point.y = xyz[1];
   point.z = xyz[2];
 }
 
-// r g b and an optional alpha that defaults to 1.
-void readColor(commandContext& c, float* rgba, const char* message) {
-  float color[4] = {0, 0, 0, 1};
-  readNumbers(c, color, 3, message, 1);
-  std::memcpy(rgba, color, sizeof color);
-}
-
 // The shape named next in the file; an unknown name is fatal. name receives the name as
 // read (a registered name keeps only its first shape::maxName bytes).
-shape* readShapeToDraw(commandContext& c, char (&name)[wordSize]) {
+shape* readShapeToDraw(commandContext& c, wordBuffer& name) {
   c.reader.readWord(name);
   shape* found = findShape(name);
   if (!found) reportError(c.reader, name, "Couldn't find shape '%s' to draw", name);
@@ -65,25 +44,25 @@ bool isLetterOrDigit(char ch) {
 void cameraCommand(commandContext& c) { readPoint(c, c.theScene.camera, "Incomplete Camera Data"); }
 void interestCommand(commandContext& c) { readPoint(c, c.theScene.interest, "Incomplete Interest Point Data"); }
 void upCommand(commandContext& c) { readPoint(c, c.theScene.up, "Incomplete Up Vector Data"); }
-void eyeCommand(commandContext& c) { readNumbers(c, &c.theScene.eyeDistance, 1, "Incomplete Eye Data"); }
+void eyeCommand(commandContext& c) { readNumbers(c.reader, &c.theScene.eyeDistance, 1, "Incomplete Eye Data"); }
 
 void viewCommand(commandContext& c) {
-  readNumbers(c, c.theScene.viewPoint, 3, "Incomplete View Reference Point Data");
+  readNumbers(c.reader, c.theScene.viewPoint, 3, "Incomplete View Reference Point Data");
   c.theScene.viewGiven = true;
 }
 
-void portCommand(commandContext& c) { readNumbers(c, c.theScene.viewport, 4, "Incomplete Viewport Data"); }
-void aspectCommand(commandContext& c) { readNumbers(c, &c.theScene.aspect, 1, "Incomplete Aspect Ratio Data"); }
-void nearCommand(commandContext& c) { readNumbers(c, &c.theScene.nearDistance, 1, "Incomplete Z-Near Data"); }
-void farCommand(commandContext& c) { readNumbers(c, &c.theScene.farDistance, 1, "Incomplete Z-Far Data"); }
+void portCommand(commandContext& c) { readNumbers(c.reader, c.theScene.viewport, 4, "Incomplete Viewport Data"); }
+void aspectCommand(commandContext& c) { readNumbers(c.reader, &c.theScene.aspect, 1, "Incomplete Aspect Ratio Data"); }
+void nearCommand(commandContext& c) { readNumbers(c.reader, &c.theScene.nearDistance, 1, "Incomplete Z-Near Data"); }
+void farCommand(commandContext& c) { readNumbers(c.reader, &c.theScene.farDistance, 1, "Incomplete Z-Far Data"); }
 
 void windowCommand(commandContext& c) {
-  readNumbers(c, c.theScene.window, 4, "Incomplete Window Data");
+  readNumbers(c.reader, c.theScene.window, 4, "Incomplete Window Data");
   c.theScene.windowGiven = true;
 }
 
 void fovCommand(commandContext& c) {
-  readNumbers(c, &c.theScene.fov, 1, "Incomplete Field of View Data");
+  readNumbers(c.reader, &c.theScene.fov, 1, "Incomplete Field of View Data");
   c.theScene.fovGiven = true;
 }
 
@@ -116,7 +95,7 @@ void lightPositionCommand(commandContext& c) {
   if (c.light == last)
     reportWarning(c.reader, c.word, "Only 8 lights supported (0-7), the next light's data will overwrite light #7\n");
   float position[4] = {0, 0, 0, 1};
-  readNumbers(c, position, 3, "Incomplete Light Position Data", 1);
+  readNumbers(c.reader, position, 3, "Incomplete Light Position Data", 1);
   std::memcpy(c.theScene.lights[c.light].position, position, sizeof position);
   if (c.theScene.lightCount < c.light + 1) c.theScene.lightCount = c.light + 1;
   if (c.light < last) {
@@ -126,37 +105,37 @@ void lightPositionCommand(commandContext& c) {
 }
 
 void lightColorCommand(commandContext& c) {
-  readColor(c, c.theScene.lights[c.light].color, "Incomplete Light Color Data");
+  readColor(c.reader, c.theScene.lights[c.light].color, "Incomplete Light Color Data");
 }
 
 void lightAttenuationCommand(commandContext& c) {
   float attenuation[3] = {0, 0, 0};
-  readNumbers(c, attenuation, 1, "Incomplete Light Attenuation Data", 2);
+  readNumbers(c.reader, attenuation, 1, "Incomplete Light Attenuation Data", 2);
   std::memcpy(c.theScene.lights[c.light].attenuation, attenuation, sizeof attenuation);
 }
 
 void spotDirectionCommand(commandContext& c) {
-  readNumbers(c, c.theScene.lights[c.light].spotDirection, 3, "Incomplete Spot Light Direction Data");
+  readNumbers(c.reader, c.theScene.lights[c.light].spotDirection, 3, "Incomplete Spot Light Direction Data");
 }
 
 void spotCutoffCommand(commandContext& c) {
-  readNumbers(c, &c.theScene.lights[c.light].spotCutoff, 1, "Incomplete Spot Light Cutoff Data");
+  readNumbers(c.reader, &c.theScene.lights[c.light].spotCutoff, 1, "Incomplete Spot Light Cutoff Data");
 }
 
 void spotExponentCommand(commandContext& c) {
-  readNumbers(c, &c.theScene.lights[c.light].spotExponent, 1, "Incomplete Spot Light Exponent Data");
+  readNumbers(c.reader, &c.theScene.lights[c.light].spotExponent, 1, "Incomplete Spot Light Exponent Data");
 }
 
-void ambientCommand(commandContext& c) { readColor(c, c.theScene.ambient, "Incomplete Ambient Light Data"); }
+void ambientCommand(commandContext& c) { readColor(c.reader, c.theScene.ambient, "Incomplete Ambient Light Data"); }
 // The background reports a missing number with the ambient light's message.
-void backgroundCommand(commandContext& c) { readColor(c, c.theScene.background, "Incomplete Ambient Light Data"); }
+void backgroundCommand(commandContext& c) { readColor(c.reader, c.theScene.background, "Incomplete Ambient Light Data"); }
 
 // Reading goes on in the included file, opened in the next reader up; at its end it
 // returns to the including file.
 void includeCommand(commandContext& c) {
   scene& s = c.theScene;
   if (s.depth + 1 >= scene::maxReaders) fatalError("Too many nested include files, max = %d", scene::maxReaders);
-  char name[wordSize];
+  wordBuffer name;
   c.reader.readWord(name);
   if (!scene::openReader(s.readers[s.depth + 1], name))
     reportError(c.reader, name, "Couldn't open include file: %s", name);
@@ -164,15 +143,15 @@ void includeCommand(commandContext& c) {
 }
 
 void drawCommand(commandContext& c) {
-  char name[wordSize];
+  wordBuffer name;
   readShapeToDraw(c, name);
   c.theScene.drawScene(true, "", true);
 }
 
 void saveCommand(commandContext& c) {
-  char name[wordSize];
+  wordBuffer name;
   readShapeToDraw(c, name);
-  char file[wordSize];
+  wordBuffer file;
   c.reader.readWord(file);
   if (!isLetterOrDigit(file[0])) reportError(c.reader, c.word, "Couldn't find name of file to save scene '%s'", name);
   if (std::strcmp(c.word, "savez") == 0) {
@@ -184,7 +163,7 @@ void saveCommand(commandContext& c) {
 }
 
 void renderDepthMapCommand(commandContext& c) {
-  char name[wordSize];
+  wordBuffer name;
   readShapeToDraw(c, name);
   int slot;
   if (!c.reader.readInt(slot) || slot < 0)
@@ -236,8 +215,7 @@ const command commands[] = {
 
 const command* findCommand(const char* word) {
   for (const command& candidate : commands) {
-    if (candidate.prefix ? std::strncmp(word, candidate.keyword, std::strlen(candidate.keyword)) == 0
-                         : std::strcmp(word, candidate.keyword) == 0)
+    if (candidate.prefix ? startsWith(word, candidate.keyword) : equals(word, candidate.keyword))
       return &candidate;
   }
   return nullptr;
@@ -252,7 +230,7 @@ void scene::nextScene() {
     tokenReader& reader = readers[depth];
     reader.skipBlanks();
     long start = reader.tell();
-    char word[wordSize];
+    wordBuffer word;
     if (!reader.readWord(word)) {
       // The end of this file (nothing but blanks and comments was left): back to the
       // file that included it, right after the include's file name.

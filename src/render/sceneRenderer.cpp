@@ -18,41 +18,6 @@
 
 namespace {
 
-// Keeps copies of the two matrix stacks and seeds them with an identity each; the
-// copies are put back when it goes, whatever the shapes pushed or popped meanwhile.
-class matrixStacksKept {
- public:
-  matrixStacksKept() : models(modelMatrixStack), normals(normalMatrixStack) {
-    modelMatrixStack.clear();
-    normalMatrixStack.clear();
-    modelMatrixStack.push(matrix(4, 4, 1.0f));
-    normalMatrixStack.push(matrix(4, 4, 1.0f));
-  }
-  ~matrixStacksKept() {
-    modelMatrixStack = models;
-    normalMatrixStack = normals;
-  }
-  matrixStacksKept(const matrixStacksKept&) = delete;
-  matrixStacksKept& operator=(const matrixStacksKept&) = delete;
-
- private:
-  Stack<matrix> models;
-  Stack<matrix> normals;
-};
-
-// Loads P onto the projection and V onto the modelview matrix and keeps them in the scene.
-void setUpCamera(scene& s, const matrix& projection, const matrix& view) {
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glMultMatrixf(projection.data());
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  glMultMatrixf(view.data());
-  s.viewMatrix = view;
-  s.inverseViewMatrix = view.inverse();
-  s.projectionViewMatrix = projection * view;
-}
-
 // Lighting with the scene's lights in world coordinates (the modelview matrix holds
 // the viewing matrix); a scene without lights gets one white light, for good.
 void setUpLights(scene& s, bool twoSided) {
@@ -130,7 +95,7 @@ void scene::drawFrame(bool swap, const char* fileName) {
   if (swap) glWindow->flush();
   if (fileName && *fileName) glWindow->saveImage(fileName);
   std::chrono::duration<float> took = std::chrono::steady_clock::now() - start;
-  std::cout << "Draw took " << took.count() << "\n" << std::flush;
+  if (reportDrawTime) std::cout << "Draw took " << took.count() << "\n" << std::flush;
   reportWin32Error();
 }
 

@@ -5,6 +5,7 @@
 
 #include "language/sceneFileReports.h"
 #include "language/tokenReader.h"
+#include "language/wordReading.h"
 #include "shaders/constantShader.h"
 #include "shaders/environmentMap.h"
 #include "shaders/facetedShader.h"
@@ -59,12 +60,12 @@ constexpr shaderType shaderTypes[] = {
 
 shader* createShader(tokenReader& reader, bool* shared) {
   if (shared) *shared = false;
-  char word[256];
+  wordBuffer word;
   reader.readWord(word);
-  if (std::strncmp(word, "shading", 7) == 0) reader.readWord(word);
+  if (startsWith(word, "shading")) reader.readWord(word);
 
-  if (std::strcmp(word, "namedtexture") == 0) {
-    char name[namedTextures::maxNameLength + 1];
+  if (equals(word, "namedtexture")) {
+    wordBuffer name;
     reader.readWord(name);
     if (shader* found = findNamedTexture(name)) {
       if (shared) *shared = true;
@@ -74,9 +75,9 @@ shader* createShader(tokenReader& reader, bool* shared) {
   }
 
   for (const shaderType& type : shaderTypes) {
-    if (std::strcmp(word, type.word) != 0) continue;
+    if (!equals(word, type.word)) continue;
     if (!type.construct) break;
-    // Held while its block is read, so that a block error that unwinds (tests, fuzzing)
+    // Held while the block is read, so that a report that unwinds (fuzzing, tests)
     // does not leave it behind.
     std::unique_ptr<shader> made(type.construct());
     made->readParameters(reader);

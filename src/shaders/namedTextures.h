@@ -1,19 +1,19 @@
 #pragma once
 
+#include "geometry/NameTable.h"
+
 class shader;
 
 // Texture shaders that were given a name with the "name" command of their block, so
 // that several shapes can share one with "namedtexture". The table does not own them.
 //
-// 9973 slots, home slot = (sum of the name's bytes as signed chars) mod 9973, linear
-// probing with wrap-around. Each slot keeps the name its shader was registered under.
-// Removal re-places the entries behind the freed slot, so a name stored after a
-// collision is still found after its neighbour leaves.
+// A NameTable (geometry/NameTable.h): 9973 slots, the home slot from the sum of the
+// name's bytes, linear probing; each slot keeps the name its shader was registered under.
 namespace namedTextures {
-constexpr int tableSize = 9973;
 // Names are kept to this many characters (longer ones are cut, the same way on
 // registration and lookup).
 constexpr int maxNameLength = 258;
+constexpr int tableSize = NameTable<shader, maxNameLength>::size;
 
 int homeSlot(const char* name);
 // The shader in a slot, or null; for tests and diagnostics.

@@ -8,13 +8,11 @@
 #include "geometry/DrawingStacks.h"
 #include "language/sceneFileReports.h"
 #include "language/tokenReader.h"
+#include "language/wordReading.h"
 #include "shaders/shader.h"
 #include "shapes/shapeRegistry.h"
 
 namespace {
-
-bool startsWith(const char* word, const char* prefix) { return std::strncmp(word, prefix, std::strlen(prefix)) == 0; }
-bool equals(const char* word, const char* keyword) { return std::strcmp(word, keyword) == 0; }
 
 // Reads one channel's interpolator (type word, keys, "end"). One without keys leaves
 // the channel empty.
@@ -152,14 +150,14 @@ void animatedShape::pushModelMatrix() {
 
 void animatedShape::readBody(tokenReader& reader) {
   object = nullptr;
-  char word[tokenReader::scratchSize];
+  wordBuffer word;
   for (;;) {
     reader.peekWords(word, 1);
     if (equals(word, "end")) return;
     reader.readWord(word);
     if (equals(word, "object")) {
       if (object) reportErrorHere(reader, "Only one shape allowed in an AnimatedShape object");
-      char name[tokenReader::scratchSize];
+      wordBuffer name;
       reader.readWord(name);
       shape* found = findShape(name);
       if (!found)

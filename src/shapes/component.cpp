@@ -6,6 +6,7 @@
 #include "geometry/DrawingStacks.h"
 #include "language/sceneFileReports.h"
 #include "language/tokenReader.h"
+#include "language/wordReading.h"
 #include "shaders/shader.h"
 #include "shapes/shapeFactory.h"
 
@@ -117,7 +118,7 @@ void component::readBody(tokenReader& reader) {
   if (2 * componentsBeingRead > maxDepth)
     reportErrorHere(reader, "Component %s is nested too deeply: more than %d levels", objectName, maxDepth);
 
-  char word[tokenReader::scratchSize];
+  wordBuffer word;
   for (int i = 0; i < count; ++i) {
     long start = reader.tell();
     reader.readWord(word);

@@ -8,6 +8,7 @@
 #include "geometry/DrawingStacks.h"
 #include "language/sceneFileReports.h"
 #include "language/tokenReader.h"
+#include "language/wordReading.h"
 #include "shaders/shader.h"
 #include "shapes/component.h"
 #include "shapes/shapeRegistry.h"
@@ -95,7 +96,7 @@ void instance::unprepare() {
 }
 
 void instance::read(tokenReader& reader) {
-  char word[tokenReader::scratchSize];
+  wordBuffer word;
   reader.readWord(word);
   shape* found = findShape(word);
   if (!found) reportError(reader, word, "Couldn't find shape %s for instance in component", word);

@@ -7,13 +7,10 @@
 #include "geometry/DrawingStacks.h"
 #include "language/sceneFileReports.h"
 #include "language/tokenReader.h"
+#include "language/wordReading.h"
 #include "shaders/shader.h"
 
 namespace {
-
-bool startsWith(const char* word, const char* prefix) { return std::strncmp(word, prefix, std::strlen(prefix)) == 0; }
-
-bool is(const char* word, const char* keyword) { return std::strcmp(word, keyword) == 0; }
 
 // Room reserved up front for counts a file announces: enough for big meshes, yet a
 // wrong count in a small file cannot ask for gigabytes. Arrays grow past it as needed.
@@ -146,7 +143,7 @@ void mesh::readBody(tokenReader& reader) {
   if (reader.readInt(faceCount)) {
     readFaceList(reader, faceCount);
   } else {
-    char word[tokenReader::scratchSize];
+    wordBuffer word;
     reader.readWord(word);
     readIndexed(reader, word);
   }
@@ -162,10 +159,10 @@ void mesh::readFaceList(tokenReader& reader, int faceCount) {
   const std::size_t expected = std::clamp(faceCount, 0, reserveLimit);
   triangles.reserve(6 * expected);
   vertices.reserve(expected + expected / 8);
-  char word[tokenReader::scratchSize];
+  wordBuffer word;
   for (int f = 0; f < faceCount; ++f) {
     reader.readWord(word);
-    if (!is(word, "face"))
+    if (!equals(word, "face"))
       reportError(
           reader, word,
           "Insufficient number of faces or objects for mesh: %s\nEncountered '%s' before all faces were complete",
@@ -192,7 +189,7 @@ void mesh::readIndexed(tokenReader& reader, const char* firstWord) {
   // The records are made as their vertices are read, so a wrong count costs no memory.
   vertices.reserve(std::clamp(count, 0, reserveLimit));
 
-  char word[tokenReader::scratchSize];
+  wordBuffer word;
   reader.readWord(word);
   if (!startsWith(word, "vert")) reportErrorHere(reader, "A vertex must begin with a 'vert' command");
 
@@ -205,7 +202,7 @@ void mesh::readIndexed(tokenReader& reader, const char* firstWord) {
         if (!reader.readFloat(v.position.x) || !reader.readFloat(v.position.y) || !reader.readFloat(v.position.z))
           reportErrorHere(reader, "Incomplete coordinate data for vertex %d, must have at least 3", i);
         if (!reader.readFloat(v.position.w)) v.position.w = 1;
-      } else if (is(word, "uv")) {
+      } else if (equals(word, "uv")) {
         float u, t;
         if (!reader.readFloat(u) || !reader.readFloat(t))
           reportErrorHere(reader, "Incomplete uv data for vertex %d, must have 2", i);
@@ -277,11 +274,11 @@ void mesh::readIndexed(tokenReader& reader, const char* firstWord) {
 }
 
 void mesh::readOptions(tokenReader& reader) {
-  char word[tokenReader::scratchSize];
+  wordBuffer word;
   for (;;) {
     reader.skipBlanks();  // so that a report points at the word, not at the line before
     reader.peekWords(word, 1);
-    if (is(word, "breakangle")) {
+    if (equals(word, "breakangle")) {
       reader.readWord(word);
       float angle;
       if (!reader.readFloat(angle))
@@ -289,7 +286,7 @@ void mesh::readOptions(tokenReader& reader) {
       std::printf("Breakangles are not supported in this version of Scenolux ... this will be ignored.\n");
       continue;
     }
-    if (is(word, "end")) return;
+    if (equals(word, "end")) return;
     reportErrorHere(reader, "Unknown option for mesh %s", objectName);
   }
 }

@@ -5,6 +5,7 @@
 #include "geometry/DrawingStacks.h"
 #include "language/sceneFileReports.h"
 #include "language/tokenReader.h"
+#include "language/wordReading.h"
 #include "shaders/createShader.h"
 #include "shaders/gouraudShader.h"
 #include "shaders/shader.h"
@@ -13,29 +14,6 @@
 #include "shapes/shapeRegistry.h"
 
 namespace {
-
-constexpr std::size_t wordSize = 512;
-
-bool startsWith(const char* word, const char* prefix) { return std::strncmp(word, prefix, std::strlen(prefix)) == 0; }
-bool equals(const char* word, const char* keyword) { return std::strcmp(word, keyword) == 0; }
-
-// Reads count required numbers; a missing one is fatal with message at the read position.
-void readNumbers(tokenReader& reader, float* out, int count, const char* message) {
-  for (int i = 0; i < count; ++i)
-    if (!reader.readFloat(out[i])) reportErrorHere(reader, "%s", message);
-}
-
-// r g b and an optional alpha (1 when the next word is not a number).
-void readColor(tokenReader& reader, float (&color)[4], const char* message) {
-  float rgb[3];
-  readNumbers(reader, rgb, 3, message);
-  float alpha = 1;
-  if (!reader.readFloat(alpha)) alpha = 1;
-  color[0] = rgb[0];
-  color[1] = rgb[1];
-  color[2] = rgb[2];
-  color[3] = alpha;
-}
 
 struct alphaFunctionWord {
   const char* word;
@@ -114,7 +92,7 @@ void shape::unprepare() {
 
 void shape::read(tokenReader& reader) {
   resetAttributes();
-  char word[wordSize];
+  wordBuffer word;
   reader.readWord(word);
   if (equals(word, typeName) || equals(word, "define")) reader.readWord(word);
   registerShape(this, word);
@@ -125,7 +103,7 @@ void shape::read(tokenReader& reader) {
 }
 
 void shape::readAttributes(tokenReader& reader) {
-  char word[wordSize];
+  wordBuffer word;
   for (;;) {
     long start = reader.tell();
     reader.readWord(word);
@@ -181,7 +159,7 @@ bool shape::parseAttribute(tokenReader& reader, const char* word) {
     readColor(reader, diffuse, "Incomplete diffuse information");
     diffuseGiven = true;
   } else if (equals(word, "alphatest")) {
-    char function[wordSize];
+    wordBuffer function;
     reader.readWord(function);
     const alphaFunctionWord* found = nullptr;
     for (const alphaFunctionWord& candidate : alphaFunctionWords)
@@ -194,7 +172,7 @@ bool shape::parseAttribute(tokenReader& reader, const char* word) {
     alphaReference = reference;
     alphaTestOn = true;
   } else if (equals(word, "transparency")) {
-    char setting[wordSize];
+    wordBuffer setting;
     reader.readWord(setting);
     if (!equals(setting, "on") && !equals(setting, "off"))
       reportError(reader, setting, "Transparency must be followed by either 'on' or 'off'");

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "language/tokenReader.h"
+#include "language/wordReading.h"
 #include "shapes/animatedShape.h"
 #include "shapes/component.h"
 #include "shapes/mesh.h"
@@ -30,8 +31,7 @@ const shapeType shapeTypes[] = {
 };
 
 bool matches(const shapeType& type, const char* word) {
-  if (type.prefix) return std::strncmp(word, type.word, std::strlen(type.word)) == 0;
-  return std::strcmp(word, type.word) == 0;
+  return type.prefix ? startsWith(word, type.word) : equals(word, type.word);
 }
 
 }  // namespace
@@ -41,7 +41,7 @@ scene* sceneBeingRead() { return currentScene; }
 void setCurrentScene(scene* theScene) { currentScene = theScene; }
 
 shape* createShape(tokenReader& reader, scene* theScene) {
-  char word[512];
+  wordBuffer word;
   reader.readWord(word);
   for (const shapeType& type : shapeTypes) {
     if (!matches(type, word)) continue;

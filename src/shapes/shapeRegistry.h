@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "geometry/NameTable.h"
+
 class shape;
 
 // Every shape that exists, by object name: an open-addressing table of 9973 slots with
@@ -11,10 +13,12 @@ class shape;
 // probe order, which is the one registered first. Removing an entry re-places the
 // entries behind it in the same probe run, so every remaining shape stays reachable.
 
-constexpr int shapeRegistrySize = 9973;
 constexpr std::size_t maxShapeName = 255;
+using shapeTable = NameTable<shape, maxShapeName>;
+constexpr int shapeRegistrySize = shapeTable::size;
 
-extern shape* shapeRegistry[shapeRegistrySize];
+// shapeRegistry[slot] is the shape in a slot, or null.
+extern shapeTable shapeRegistry;
 
 // Home slot of a name: the sum of its bytes taken as signed 8-bit values, as an
 // unsigned 32-bit number, modulo the table size. Only the first maxShapeName bytes count.

@@ -6,6 +6,7 @@
 #include "geometry/DrawingStacks.h"
 #include "language/sceneFileReports.h"
 #include "language/tokenReader.h"
+#include "language/wordReading.h"
 #include "shaders/shader.h"
 
 namespace {
@@ -106,7 +107,7 @@ void sphere::tessellate() {
 }
 
 void sphere::readBody(tokenReader& reader) {
-  char word[tokenReader::scratchSize];
+  wordBuffer word;
   for (;;) {
     reader.peekWords(word, 1);
     if (std::strcmp(word, "center") == 0) {

@@ -5,16 +5,9 @@
 
 #include "animation/createInterpolator.h"
 #include "language/sceneFileReports.h"
+#include "support/ErrorCapture.h"
 
 namespace animtest {
-
-namespace {
-
-struct ReportedError {};
-
-[[noreturn]] void throwReportedError() { throw ReportedError{}; }
-
-}  // namespace
 
 SceneText::SceneText(const std::string& text) {
   std::string path = dir.write("scene.vsc", text);
@@ -23,30 +16,15 @@ SceneText::SceneText(const std::string& text) {
 
 std::string errorOutput(void (*fn)(tokenReader&), const std::string& text) {
   SceneText scene(text);
-  bool reported = false;
-  setErrorExitHandler(throwReportedError);
-  std::string out = testsupport::captureStdout([&] {
-    try {
-      fn(scene.reader);
-    } catch (const ReportedError&) {
-      reported = true;
-    }
-  });
-  setErrorExitHandler(nullptr);
-  return reported ? out : std::string();
+  std::string out;
+  return testsupport::endsInError([&] { fn(scene.reader); }, &out) ? out : std::string();
 }
 
 std::unique_ptr<Interpolator> readInterpolator(const std::string& text) {
   SceneText scene(text);
   std::unique_ptr<Interpolator> result;
-  setErrorExitHandler(throwReportedError);
-  std::string out = testsupport::captureStdout([&] {
-    try {
-      result = createInterpolator(scene.reader);
-    } catch (const ReportedError&) {
-    }
-  });
-  setErrorExitHandler(nullptr);
+  std::string out;
+  testsupport::endsInError([&] { result = createInterpolator(scene.reader); }, &out);
   if (!result) ADD_FAILURE() << "reading failed:\n" << out;
   return result;
 }

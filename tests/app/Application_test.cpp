@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "ApplicationFixture.h"
 #include "app/AboutBox.h"
 #include "imagefile/image.h"
 #include "platform/FileDialog.h"
@@ -24,59 +25,10 @@
 
 namespace fs = std::filesystem;
 using namespace platform;
+using apptest::ApplicationTest;
+using apptest::timedSphere;
 
 namespace {
-
-// A sphere that remembers the time it was given.
-class timedSphere : public sphere {
- public:
-  timedSphere() : sphere(vector4(0, 0, 0, 1), 1, 8, "timed") {}
-  void setTime(float seconds) override { time = seconds; }
-  float time = -1;
-};
-
-class ApplicationTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(windowSystemAvailable()) << "needs an X display (run under scripts/with-display.sh)";
-    folder = fs::canonical(dir.path());
-    fs::current_path(folder);
-    // The program finds its pictures next to itself or in the current directory.
-    for (const char* picture : {"Play.bmp", "Pause.bmp", "scenolux.bmp"})
-      fs::copy_file(fs::path(SCENOLUX_SOURCE_DIR) / "resources" / picture, folder / picture);
-    output = testsupport::captureStdout([&] {
-      application = std::make_unique<Application>();
-      application->create();
-    });
-  }
-
-  void TearDown() override {
-    application.reset();
-    deleteAllShapes();
-    fs::current_path(previous);
-  }
-
-  // Writes a scene file (under the temporary folder) and opens it as the Open dialog would.
-  std::string open(const std::string& name, const std::string& text) {
-    std::string path = dir.write(name, text);
-    return testsupport::captureStdout([&] { application->theScene.openFile(path.c_str()); });
-  }
-
-  ScrollInfo timeBarInfo() {
-    ScrollInfo info;
-    info.mask = SIF_ALL;
-    getScrollInfo(application->timeBar.windowHandle(), SB_CTL, info);
-    return info;
-  }
-
-  std::string label() { return getWindowText(application->timeLabel.windowHandle()); }
-
-  fs::path previous = fs::current_path();
-  testsupport::TempDir dir;
-  fs::path folder;
-  std::unique_ptr<Application> application;
-  std::string output;
-};
 
 const char* twoScenes =
     "resolution 120\n"

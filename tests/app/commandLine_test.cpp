@@ -54,6 +54,22 @@ TEST(CommandLine, TimesAreKeptInOrder) {
   EXPECT_TRUE(parse({"--render", "a.vsc"}).times.empty());
 }
 
+TEST(CommandLine, RecordingsAreChosenByVideoOrFrames) {
+  using recording = commandLine::recording;
+  const std::pair<std::vector<const char*>, recording> cases[] = {
+      {{"--render", "a.vsc"}, recording::none},
+      {{"--render", "a.vsc", "--video", "avi"}, recording::avi},
+      {{"--video", "MP4", "--render", "a.vsc"}, recording::mp4},
+      {{"--render", "a.vsc", "--frames", "--format", "bmp"}, recording::frames},
+  };
+  for (const auto& [words, kind] : cases) {
+    commandLine line = parse(words);
+    EXPECT_EQ(line.error, "");
+    EXPECT_EQ(line.what, action::render);
+    EXPECT_EQ(line.record, kind);
+  }
+}
+
 TEST(CommandLine, MistakesAreNamed) {
   const std::pair<std::vector<const char*>, const char*> cases[] = {
       {{"--render"}, "--render needs a value"},
@@ -71,13 +87,21 @@ TEST(CommandLine, MistakesAreNamed) {
       {{"--render", "a.vsc", "--time", "1e300"}, "--time needs a number of seconds, not '1e300'"},
       {{"--render", "a.vsc", "--time", "-1e39"}, "--time needs a number of seconds, not '-1e39'"},
       {{"--render", "a.vsc", "--time"}, "--time needs a value"},
+      {{"--render", "a.vsc", "--video"}, "--video needs a value"},
+      {{"--render", "a.vsc", "--video", "mov"}, "unknown video format 'mov' (avi or mp4)"},
+      {{"a.vsc", "--video", "avi"}, "--video only goes with --render"},
+      {{"a.vsc", "--frames"}, "--frames only goes with --render"},
+      {{"--render", "a.vsc", "--video", "avi", "--frames"}, "--video and --frames cannot go together"},
+      {{"--render", "a.vsc", "--frames", "--video", "mp4"}, "--video and --frames cannot go together"},
+      {{"--render", "a.vsc", "--video", "avi", "--time", "1"}, "--video and --time cannot go together"},
+      {{"--render", "a.vsc", "--time", "1", "--frames"}, "--frames and --time cannot go together"},
   };
   for (const auto& [words, message] : cases) EXPECT_EQ(parse(words).error, message) << message;
 }
 
 TEST(CommandLine, UsageNamesEveryOption) {
   std::string usage = usageText();
-  for (const char* option : {"--render", "--output", "--format", "--help", "--version"})
+  for (const char* option : {"--render", "--output", "--format", "--time", "--video", "--frames", "--help", "--version"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 

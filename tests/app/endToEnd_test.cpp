@@ -16,6 +16,7 @@
 #include "platform/PrivateDisplay.h"
 #include "programRun.h"
 #include "support/TestSupport.h"
+#include "videoFrames.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -196,6 +197,67 @@ TEST_F(EndToEnd, OpenNextSceneTimeBarPlayPauseAndSaveThroughTheDialog) {
   EXPECT_EQ(console.rfind("Scenolux Object Oriented Rendering System\n", 0), 0u) << console;
   EXPECT_NE(console.find("OpenGL Version "), std::string::npos);
   EXPECT_EQ(console.find("Error"), std::string::npos) << console;
+}
+
+// Animation > Render Animation with the mouse and the keyboard, into a file that is
+// already there: the dialog asks before replacing it, and the video then holds every frame.
+TEST_F(EndToEnd, RenderAnimationRecordsThroughTheMenuAndTheSaveDialog) {
+  dir.write("scenes/ball.vsc",
+            "resolution 200\nframespersec 10\nanimationlen 2\n"
+            "sphere ball radius 0.4 resolution 12 color 1 0.5 0.2 end\n"
+            "animatedshape mover object ball position linear 2\n"
+            "  key 0 val -0.8 0 0\n  key 2 val 0.8 0 0\n end\nend\n"
+            "draw mover\n");
+  fs::path video = folder / "scenes/movie.avi";
+  dir.write("scenes/movie.avi", std::string(5000, 'x'));
+  start({"scenes/ball.vsc"}, folder);
+  geometry main = geometryOf(waitForWindow(mainTitle));
+  ASSERT_TRUE(apptest::waitFor([&] { return draws() >= 1; }, 30s)) << log();
+
+  // The File menu, then Right to the Animation menu, whose second item is Render Animation.
+  // (Not where chooseExit clicks: a move to where the pointer already is never ends.)
+  click(main.x + 10, main.y + menuBar / 2);
+  ASSERT_TRUE(apptest::waitFor([&] { return topWindows().size() >= 2; }, 10s)) << "the File menu did not open";
+  key("Right");
+  key("Down");
+  key("Down");
+  key("Return");
+  std::string dialog = waitForWindow("^Save As$");
+  focus(dialog);
+  xdotool({"type", "--delay", "40", "movie.avi"});
+  // Return until the question about the existing file appears over the dialog.
+  std::size_t windows = topWindows().size();
+  bool asked = false;
+  for (int press = 0; press < 8 && !asked; ++press) {
+    key("Return");
+    asked = apptest::waitFor([&] { return topWindows().size() > windows; }, 1500ms);
+  }
+  ASSERT_TRUE(asked) << "no question before replacing movie.avi";
+  EXPECT_EQ(fs::file_size(video), 5000u) << "nothing is written before the answer";
+  key("Return");  // Replace, the question's default answer
+
+  apptest::decodedVideo recorded;
+  ASSERT_TRUE(apptest::waitFor(
+      [&] {
+        recorded = apptest::decodeVideo(video.string());
+        return recorded.opened && recorded.info.frameCount == 21;
+      },
+      60s))
+      << log();
+  EXPECT_EQ(recorded.info.codec, "msmpeg4v2");
+  EXPECT_EQ(recorded.info.fourCC, apptest::fourCC('M', 'P', '4', '2'));
+  EXPECT_EQ(recorded.info.rateNumerator, 10);
+  EXPECT_EQ(recorded.info.rateDenominator, 1);
+  // The whole client area: the 200 x 200 picture and the control row.
+  EXPECT_EQ(recorded.info.width, 200);
+  EXPECT_EQ(recorded.info.height, 220);
+  EXPECT_EQ(recorded.frames.size(), 21u) << recorded.reason;
+  // Twenty-two draws for 21 frames, besides repaints after the menu and the dialogs closed.
+  EXPECT_GE(draws(), 1 + 22);
+
+  chooseExit(geometryOf(waitForWindow(mainTitle)));
+  EXPECT_EQ(program->wait(30s), 0) << log();
+  EXPECT_EQ(log().find("Error"), std::string::npos) << log();
 }
 
 TEST_F(EndToEnd, FileExitEndsWithStatus0) {

@@ -108,6 +108,21 @@ int runCommand(const std::vector<std::string>& argv, const std::string& display,
   return status;
 }
 
+std::string currentDisplay() {
+  const char* name = std::getenv("DISPLAY");
+  return name ? name : "";
+}
+
+programRun runProgram(const std::vector<std::string>& arguments, const std::string& folder,
+                      const std::string& display) {
+  testsupport::TempDir logs;
+  std::vector<std::string> argv{programPath()};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  childProcess child(argv, folder, display, logs.file("log.txt"));
+  int status = child.wait(std::chrono::seconds(120));
+  return {status, child.log()};
+}
+
 bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
   auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {

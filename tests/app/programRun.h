@@ -42,6 +42,18 @@ class childProcess {
 int runCommand(const std::vector<std::string>& argv, const std::string& display, std::string* output,
                std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
+// The DISPLAY of this process ("" when it has none).
+std::string currentDisplay();
+
+// Runs scenolux with the arguments in `folder` to its end (at most two minutes): its exit
+// status (-1 after the time-out) and everything it printed.
+struct programRun {
+  int status;
+  std::string log;
+};
+programRun runProgram(const std::vector<std::string>& arguments, const std::string& folder,
+                      const std::string& display = currentDisplay());
+
 // Asks again every 20 ms until the condition holds or the time is up.
 bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
 

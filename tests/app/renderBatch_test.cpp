@@ -21,26 +21,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string display() {
-  const char* name = std::getenv("DISPLAY");
-  return name ? name : "";
-}
-
-struct batchRun {
-  int status;
-  std::string log;
-};
-
-// Runs scenolux with the arguments in `folder`.
-batchRun runProgram(const std::vector<std::string>& arguments, const std::string& folder,
-                    const std::string& displayName = display()) {
-  testsupport::TempDir logs;
-  std::vector<std::string> argv{apptest::programPath()};
-  argv.insert(argv.end(), arguments.begin(), arguments.end());
-  apptest::childProcess child(argv, folder, displayName, logs.file("log.txt"));
-  int status = child.wait(120s);
-  return {status, child.log()};
-}
+using apptest::runProgram;
+using batchRun = apptest::programRun;
 
 std::vector<std::string> pictures(const fs::path& folder) {
   std::vector<std::string> names;

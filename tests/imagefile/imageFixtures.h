@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "imagefile/image.h"
 #include "diagnostics/Diagnostics.h"
+#include "imagefile/image.h"
+#include "support/ErrorCapture.h"
 #include "support/TestSupport.h"
 
 namespace fixtures {
@@ -91,22 +92,11 @@ inline std::vector<unsigned char> pixelBytes(const image& picture) {
   return std::vector<unsigned char>(picture.pixels.get(), picture.pixels.get() + picture.size);
 }
 
-struct errorExit {};
-
 // Runs f with errors unwinding instead of exiting; returns what the error printed, or
 // "(no error)" when f returned.
 inline std::string errorOf(const std::function<void()>& f) {
-  setErrorExitHandler([] { throw errorExit{}; });
-  bool failed = false;
-  std::string printed = testsupport::captureStdout([&] {
-    try {
-      f();
-    } catch (const errorExit&) {
-      failed = true;
-    }
-  });
-  setErrorExitHandler(nullptr);
-  return failed ? printed : "(no error)";
+  std::string printed;
+  return testsupport::endsInError(f, &printed) ? printed : "(no error)";
 }
 
 // What image::fail prints for a message and a file.

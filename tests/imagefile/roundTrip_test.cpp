@@ -171,6 +171,18 @@ std::string pngHeaderOnly(std::uint32_t width, std::uint32_t height) {
          chunk("IDAT", std::string("\x78\x9C\x03\x00\x00\x00\x00\x01", 8)) + chunk("IEND", "");
 }
 
+// A JPEG file (written by the writer) whose frame header is made to claim another size.
+std::string jpegClaiming(const std::string& jpeg, std::uint16_t width, std::uint16_t height) {
+  std::string out = jpeg;
+  std::size_t frame = out.find("\xFF\xC0");
+  if (frame == std::string::npos) return out;
+  out[frame + 5] = static_cast<char>(height >> 8);
+  out[frame + 6] = static_cast<char>(height);
+  out[frame + 7] = static_cast<char>(width >> 8);
+  out[frame + 8] = static_cast<char>(width);
+  return out;
+}
+
 TEST(PngAndJpeg, RefusedFilesReportWhy) {
   testsupport::TempDir dir;
   std::string good = dir.file("good.png");
@@ -189,6 +201,10 @@ TEST(PngAndJpeg, RefusedFilesReportWhy) {
       {"wide.png", pngHeaderOnly(70000, 1), "PNG pictures larger than 65535 pixels a side or 2 GB not supported\n"},
       {"junk.jpg", "not a picture at all", "Syntax error in JPEG file: "},
       {"empty.jpeg", "", "Syntax error in JPEG file: "},
+      // A few hundred bytes cannot code 400 million pixels: refused before anything is allocated.
+      {"huge.jpg", jpegClaiming(testsupport::readFile(goodJpeg), 20000, 20000), "Premature end of file reached\n"},
+      {"vast.jpg", jpegClaiming(testsupport::readFile(goodJpeg), 40000, 40000),
+       "JPEG pictures larger than 65535 pixels a side or 2 GB not supported\n"},
   };
   for (const auto& c : cases) {
     std::string path = dir.write(c.name, c.contents);

@@ -14,7 +14,7 @@
 #include "app/Application.h"
 #include "geometry/DrawingStacks.h"
 #include "render/scene.h"
-#include "platform/HeadlessGLContext.h"
+#include "support/GLContextFixture.h"
 #include "shaders/shader.h"
 #include "shapes/animatedShape.h"
 
@@ -306,30 +306,15 @@ class groupShape : public boxShape {
   std::vector<shape*> children;
 };
 
-class AnimatedShapeDrawing : public AnimatedShape {
+class AnimatedShapeDrawing : public testsupport::GLContextFixture<AnimatedShape, 32> {
  protected:
-  static void SetUpTestSuite() {
-    context = new platform::HeadlessGLContext;
-    contextReady = context->create(32, 32);
-  }
-  static void TearDownTestSuite() {
-    delete context;
-    context = nullptr;
-  }
   void SetUp() override {
-    ASSERT_TRUE(contextReady) << "needs an X display with GLX (run under scripts/with-display.sh)";
-    context->makeCurrent();
-    AnimatedShape::SetUp();
+    GLContextFixture::SetUp();
+    if (HasFatalFailure()) return;
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
   }
-
-  static platform::HeadlessGLContext* context;
-  static bool contextReady;
 };
-
-platform::HeadlessGLContext* AnimatedShapeDrawing::context = nullptr;
-bool AnimatedShapeDrawing::contextReady = false;
 
 matrix glModelview() {
   matrix m(4, 4);

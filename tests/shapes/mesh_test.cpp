@@ -11,7 +11,7 @@
 
 #include "ShapeTesting.h"
 #include "geometry/DrawingStacks.h"
-#include "platform/HeadlessGLContext.h"
+#include "support/GLContextFixture.h"
 #include "shaders/shader.h"
 #include "shapes/shapeRegistry.h"
 
@@ -329,19 +329,11 @@ class recordingShader : public shader {
   shader* inner = nullptr;
 };
 
-class MeshDrawing : public MeshTest {
+class MeshDrawing : public testsupport::GLContextFixture<MeshTest, 32> {
  protected:
-  static void SetUpTestSuite() {
-    context = new platform::HeadlessGLContext;
-    contextReady = context->create(32, 32);
-  }
-  static void TearDownTestSuite() {
-    delete context;
-    context = nullptr;
-  }
   void SetUp() override {
-    ASSERT_TRUE(contextReady) << "needs an X display with GLX (run under scripts/with-display.sh)";
-    context->makeCurrent();
+    GLContextFixture::SetUp();
+    if (HasFatalFailure()) return;
     initDrawingStacks();
     recorder.inner = shaderStack.top();
     glViewport(0, 0, 32, 32);
@@ -372,13 +364,8 @@ class MeshDrawing : public MeshTest {
   // A square over the middle of the picture, as two triangles of a quad.
   const char* square = "1 face 4  -0.5 -0.5 0  0.5 -0.5 0  0.5 0.5 0  -0.5 0.5 0 end";
 
-  static platform::HeadlessGLContext* context;
-  static bool contextReady;
   recordingShader recorder;
 };
-
-platform::HeadlessGLContext* MeshDrawing::context = nullptr;
-bool MeshDrawing::contextReady = false;
 
 TEST_F(MeshDrawing, BuffersAreMadeOnTheFirstDrawAndHoldTheArraysUnchanged) {
   mesh* m = load(square);

@@ -8,7 +8,7 @@
 
 #include "ShapeTesting.h"
 #include "geometry/DrawingStacks.h"
-#include "platform/HeadlessGLContext.h"
+#include "support/GLContextFixture.h"
 #include "shaders/gouraudShader.h"
 #include "shapes/selectionNames.h"
 #include "shapes/sphere.h"
@@ -51,19 +51,11 @@ class groupShape : public boxShape {
   std::function<void()> whileDrawn;
 };
 
-class ShapeDrawing : public ::testing::Test {
+class ShapeDrawing : public testsupport::GLContextFixture<::testing::Test, 64> {
  protected:
-  static void SetUpTestSuite() {
-    context = new platform::HeadlessGLContext;
-    contextReady = context->create(64, 64);
-  }
-  static void TearDownTestSuite() {
-    delete context;
-    context = nullptr;
-  }
   void SetUp() override {
-    ASSERT_TRUE(contextReady) << "needs an X display with GLX (run under scripts/with-display.sh)";
-    context->makeCurrent();
+    GLContextFixture::SetUp();
+    if (HasFatalFailure()) return;
     initDrawingStacks();
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -72,13 +64,7 @@ class ShapeDrawing : public ::testing::Test {
     glViewport(0, 0, 64, 64);
   }
   void TearDown() override { deleteAllShapes(); }
-
-  static platform::HeadlessGLContext* context;
-  static bool contextReady;
 };
-
-platform::HeadlessGLContext* ShapeDrawing::context = nullptr;
-bool ShapeDrawing::contextReady = false;
 
 matrix glModelview() {
   matrix m(4, 4);

@@ -10,10 +10,10 @@ namespace testsupport {
 // Thrown instead of exiting when a report ends the program.
 struct reportedError {};
 
-// Runs fn with error reports unwinding instead of exiting. Returns the message of the
-// report it ended with ("" when it ran through), and the whole console output in *output.
+// Runs fn with error reports unwinding instead of exiting. True when it ended in a
+// report; the whole console output goes to *output. Every suite's error helper runs here.
 template <typename Fn>
-std::string errorOf(Fn&& fn, std::string* output = nullptr) {
+bool endsInError(Fn&& fn, std::string* output = nullptr) {
   setErrorExitHandler([] { throw reportedError{}; });
   bool failed = false;
   std::string out = captureStdout([&] {
@@ -24,6 +24,16 @@ std::string errorOf(Fn&& fn, std::string* output = nullptr) {
     }
   });
   setErrorExitHandler(nullptr);
+  if (output) *output = out;
+  return failed;
+}
+
+// Runs fn with error reports unwinding instead of exiting. Returns the message of the
+// report it ended with ("" when it ran through), and the whole console output in *output.
+template <typename Fn>
+std::string errorOf(Fn&& fn, std::string* output = nullptr) {
+  std::string out;
+  bool failed = endsInError(fn, &out);
   if (output) *output = out;
   if (!failed) return "";
   // Scene-file reports print "Error:\t<message>\n    File: ..."; fatalError prints the message alone.

@@ -15,4 +15,6 @@ void setupConsole(const char* title) {
   if (isatty(STDOUT_FILENO)) std::printf("\033]0;%s\007", title);
 }
 
+bool consoleIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
+
 }  // namespace platform

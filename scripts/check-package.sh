@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Builds the Debian package (cmake --workflow --preset package, into build/package/) and
+# checks it without installing it: it declares its dependencies, apt can satisfy them,
+# and the program unpacked into a temporary root draws the demo from there.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() {
+  echo "check-package: $*" >&2
+  exit 1
+}
+
+rm -f build/package/scenolux_*.deb
+cmake --workflow --preset package >"$work/build.log" 2>&1 || fail "building the package failed: $(tail -30 "$work/build.log")"
+debs=(build/package/scenolux_*.deb)
+[[ -f "${debs[0]}" ]] || fail "no package was made: $(tail -30 "$work/build.log")"
+deb=$(cd "$(dirname "${debs[0]}")" && pwd)/$(basename "${debs[0]}")
+
+# The libraries the program links come from dpkg-shlibdeps; the OpenGL driver it loads
+# at run time is named by hand.
+depends=$(dpkg-deb -f "$deb" Depends)
+for package in libc6 libstdc++6 libgtk-3-0 libglew2.2 libpng16-16 libjpeg62-turbo libx11-6 libgl1-mesa-dri; do
+  [[ ", $depends," == *", $package"[\ ,]* ]] || fail "the package does not depend on $package: $depends"
+done
+[[ "$(dpkg-deb -f "$deb" Package)" == scenolux ]] || fail "the package is not called scenolux"
+if command -v apt-get >/dev/null; then
+  apt-get install --simulate --no-install-recommends "$deb" >"$work/apt.log" 2>&1 ||
+    fail "apt cannot install the package: $(cat "$work/apt.log")"
+fi
+
+# Unpacked somewhere else than /usr, the program still finds its pictures and examples.
+dpkg-deb -x "$deb" "$work/root"
+program=$work/root/usr/bin/scenolux
+demo=$work/root/usr/share/scenolux/examples/demo.vsc
+for file in "$program" "$demo" "$work/root/usr/share/scenolux/Play.bmp" "$work/root/usr/share/man/man1/scenolux.1" \
+  "$work/root/usr/share/applications/scenolux.desktop" "$work/root/usr/share/mime/packages/scenolux.xml" \
+  "$work/root/usr/share/icons/hicolor/48x48/apps/scenolux.png"; do
+  [[ -f "$file" ]] || fail "${file#"$work/root"} is not in the package"
+done
+mkdir -p "$work/elsewhere"
+(cd "$work/elsewhere" && "$program" --render "$demo" --output "$work/pictures") >"$work/render.log" 2>&1 ||
+  fail "the packaged program failed on the demo: $(cat "$work/render.log")"
+scenes=$(grep -c '^draw ' "$demo")
+pictures=$(find "$work/pictures" -name 'demo-*.png' | wc -l)
+((pictures == scenes)) || fail "$pictures pictures for $scenes scenes: $(cat "$work/render.log")"
+echo "check-package: $deb works"

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/VideoEncoder.h"
+
+class Bitmap;
+
+// Writes one recording: pictures appended one after another as the frames of a video
+// file with one video stream, MPEG-4 version 2 (FourCC "MP42") in an AVI file, at a
+// given number of frames per second. A writer is closed, then open after openVideo, then
+// closed again after closeVideo.
+//
+// Every failure ends the program through fatalError with the step's message; FFmpeg's
+// reason is printed (and shown) first. The partly written file is left as it is.
+//
+// Beyond recording a Bitmap, the batch mode hands pictures it read from OpenGL itself and
+// may ask for an MP4 file; the messages then name that kind of file.
+class aviWriter {
+ public:
+  aviWriter();
+  // closeVideo when a file is still open (without reporting a failure: a writer is
+  // destroyed on the way out of an error too).
+  ~aviWriter();
+  aviWriter(const aviWriter&) = delete;
+  aviWriter& operator=(const aviWriter&) = delete;
+
+  // Creates the file and its compressed stream for pictures of the bitmap's size.
+  void openVideo(const char* name, Bitmap& bitmap, int framesPerSecond);
+  // Appends the bitmap's current pixels as the next frame.
+  void addFrame(Bitmap& bitmap);
+  // Writes what the encoder still holds and the file's index, and closes the file.
+  void closeVideo();
+
+  // Pictures of width x height pixels, 32 bits each (blue, green, red, unused), bottom
+  // row first, handed to addPicture.
+  void openVideo(const char* name, int width, int height, int framesPerSecond, platform::VideoKind kind);
+  void addPicture(const void* pixels, std::size_t size);
+
+  bool isOpen() const { return video && video->isOpen(); }
+  std::string encoderName() const { return video ? video->encoderName() : std::string(); }
+
+  std::string fileName;  // the file being written
+  int frameIndex = 0;    // index of the next frame, from 0
+  std::vector<std::uint8_t> frameBuffer;
+
+ private:
+  void open(const char* name, int width, int height, int bitsPerPixel, int framesPerSecond, platform::VideoKind kind);
+  // Prints the encoder's reason, shows it, and ends the program with the message.
+  [[noreturn]] void fail(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+  std::unique_ptr<platform::VideoEncoder> video;
+  platform::VideoKind kind = platform::VideoKind::avi;
+};

@@ -1,0 +1,28 @@
+#include "language/wordReading.h"
+
+#include <cstring>
+
+#include "language/sceneFileReports.h"
+
+bool startsWith(const char* word, const char* prefix) { return std::strncmp(word, prefix, std::strlen(prefix)) == 0; }
+
+bool equals(const char* word, const char* keyword) { return std::strcmp(word, keyword) == 0; }
+
+void readNumbers(tokenReader& reader, float* out, int count, const char* message, int optional) {
+  constexpr int most = 16;  // a homogeneous matrix
+  float values[most];
+  if (count > most) count = most;
+  for (int i = 0; i < count; ++i)
+    if (!reader.readFloat(values[i])) reportErrorHere(reader, "%s", message);
+  for (int i = 0; i < count; ++i) out[i] = values[i];
+  for (int i = count; i < count + optional; ++i) {
+    float value;
+    if (reader.readFloat(value)) out[i] = value;
+  }
+}
+
+void readColor(tokenReader& reader, float (&rgba)[4], const char* message) {
+  float color[4] = {0, 0, 0, 1};
+  readNumbers(reader, color, 3, message, 1);
+  std::memcpy(rgba, color, sizeof color);
+}
