@@ -2,6 +2,7 @@
 
 #include "language/sceneFileReports.h"
 #include "language/tokenReader.h"
+#include "language/wordReading.h"
 
 namespace {
 
@@ -32,10 +33,7 @@ void readNonNegative(tokenReader& reader, float& value, const char* missing, con
 }
 
 void readPoint(tokenReader& reader, vector4& point, const char* missing) {
-  float xyz[3];
-  for (float& c : xyz)
-    if (!reader.readFloat(c)) reportErrorHere(reader, "%s", missing);
-  float w = 1;
-  reader.readFloat(w);
-  point = vector4(xyz[0], xyz[1], xyz[2], w);
+  float xyzw[4] = {0, 0, 0, 1};
+  readNumbers(reader, xyzw, 3, missing, 1);
+  point = vector4(xyzw[0], xyzw[1], xyzw[2], xyzw[3]);
 }

@@ -6,18 +6,17 @@
 
 #include "language/sceneFileReports.h"
 #include "language/tokenReader.h"
+#include "language/wordReading.h"
 #include "shaders/blockNumbers.h"
 #include "shaders/environmentMap.h"
 #include "shaders/offscreenContext.h"
 
 namespace {
 
-bool equals(const char* word, const char* other) { return std::strcmp(word, other) == 0; }
-
 // Reads a shape's name and finds the shape; an unknown name ends the program. `what`
 // is "center object" or "scene shape", `role` "center" or "scene".
 shape* readShape(tokenReader& reader, const char* what, const char* role) {
-  char name[tokenReader::scratchSize];
+  wordBuffer name;
   reader.readWord(name);
   offscreenContext* context = currentOffscreenContext();
   shape* found = context ? context->findShape(name) : nullptr;
@@ -31,10 +30,10 @@ shape* readShape(tokenReader& reader, const char* what, const char* role) {
 }  // namespace
 
 void environmentMap::readParameters(tokenReader& reader) {
-  char word[tokenReader::scratchSize];
+  wordBuffer word;
   for (;;) {
     reader.readWord(word);
-    if (std::strncmp(word, "end", 3) == 0) break;
+    if (startsWith(word, "end")) break;
     if (!readCommand(reader, word))
       reportError(reader, word, "Unrecognized environmentMap shader command: %s", word);
   }
@@ -42,7 +41,7 @@ void environmentMap::readParameters(tokenReader& reader) {
 }
 
 bool environmentMap::readCommand(tokenReader& reader, const char* word) {
-  char value[tokenReader::scratchSize];
+  wordBuffer value;
   if (equals(word, "pbuffer")) {
     readNonNegative(reader, pBufferIndex,
                     "pbuffer command in environmentMap shader must be followed by a pBuffer index\n",

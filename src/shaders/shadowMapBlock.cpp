@@ -5,19 +5,13 @@
 
 #include "language/sceneFileReports.h"
 #include "language/tokenReader.h"
+#include "language/wordReading.h"
 #include "shaders/blockNumbers.h"
 #include "shaders/offscreenContext.h"
 #include "shaders/shadowMap.h"
 
-namespace {
-
-bool startsWith(const char* word, const char* prefix) { return std::strncmp(word, prefix, std::strlen(prefix)) == 0; }
-bool equals(const char* word, const char* other) { return std::strcmp(word, other) == 0; }
-
-}  // namespace
-
 void shadowMap::readParameters(tokenReader& reader) {
-  char word[tokenReader::scratchSize];
+  wordBuffer word;
   for (;;) {
     reader.readWord(word);
     if (startsWith(word, "end")) break;
@@ -27,7 +21,7 @@ void shadowMap::readParameters(tokenReader& reader) {
 }
 
 bool shadowMap::readCommand(tokenReader& reader, const char* word) {
-  char value[tokenReader::scratchSize];
+  wordBuffer value;
   if (equals(word, "pbuffer")) {
     readNonNegative(reader, pBufferIndex, "pbuffer command in shadowMap shader must be followed by a pBuffer index\n",
                     "The nPBuffer index in shadowMap must be a positive index\n");
