@@ -22,23 +22,12 @@
 #include "render/OpenGLWin.h"
 #include "shapes/sphere.h"
 
+#include "quietly.h"
+
 namespace {
 
 constexpr int frames = 100;
 constexpr int pictureSize = 400;
-
-// Runs fn with standard output thrown away (each frame prints its "Draw took" line).
-void quietly(const std::function<void()>& fn) {
-  std::fflush(stdout);
-  int saved = dup(1);
-  FILE* sink = std::fopen("/dev/null", "w");
-  if (sink) dup2(fileno(sink), 1);
-  fn();
-  std::fflush(stdout);
-  dup2(saved, 1);
-  close(saved);
-  if (sink) std::fclose(sink);
-}
 
 double medianMilliseconds(const std::function<void()>& frame) {
   std::vector<double> times;

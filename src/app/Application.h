@@ -76,7 +76,12 @@ class Application : public EventListener, public sceneHost {
   void saveImageFile();
   void showAbout();
   void nextScene();
+  // Animation > Render Animation: the save dialog, then recordAnimation of the name chosen.
   void renderAnimation();
+  // Records every frame of the animation, from the time bar's first position to its last,
+  // into the AVI file (a name relative to the current directory): each frame is drawn,
+  // shown, and appended with the main window's whole client area.
+  void recordAnimation(const char* fileName);
 
   // Mouse camera control and picking; the drawing area's callbacks and the arrow keys
   // lead here.

@@ -22,13 +22,16 @@ void Application::renderAnimation() {
   bool accepted = showFileDialog(options, chosen);
   controlDown = false;  // a key-up of Ctrl went to the dialog
   if (!accepted) return;
+  // The name without its folder: the dialog made the chosen folder the current directory.
+  recordAnimation(chosen.name.c_str());
+}
 
+void Application::recordAnimation(const char* fileName) {
   Bitmap frame(&mainWindow, mainWindow.width(), mainWindow.height());
   aviWriter writer;
   timeBar.setPosition(0);
   timeChanged(0);
-  // The name without its folder: the dialog made the chosen folder the current directory.
-  writer.openVideo(chosen.name.c_str(), frame, framesPerSecond);
+  writer.openVideo(fileName, frame, framesPerSecond);
   // The part of the control row the dialog covered is painted again before it is copied.
   Window* controls[] = {&playButton, &pauseButton, &timeLabel, &timeBar};
   for (Window* control : controls) invalidateRect(control->windowHandle(), nullptr, true);

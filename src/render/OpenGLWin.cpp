@@ -49,6 +49,11 @@ int powerOfTwoAtLeast(int value) {
 
 int screenColourDepth() { return platform::screenColourDepth(); }
 
+bool shadowMapsSupported() {
+  const bool depthTextures = GLEW_VERSION_1_4 || (GLEW_ARB_depth_texture && GLEW_ARB_shadow);
+  return depthTextures && platform::hasFramebufferConfigs();
+}
+
 void chooseMultisampleFormat(int colourDepth, const std::function<bool(int sampleBuffers, int samples)>& tryFormat) {
   if (colourDepth < 16)
     fatalError("Cannot work with less than 16-bit color: Curent Color Depth = %d\nPlease change your graphics mode\n",
@@ -129,7 +134,7 @@ void OpenGLWin::createContext() {
   currentTarget = -1;
   setDefaultState();
   std::printf("OpenGL Version %s\n", reinterpret_cast<const char*>(glGetString(GL_VERSION)));
-  std::printf(GLEW_SGIX_shadow ? "Shadow Maps Supported\n" : "Shadow Maps Not Supported\n");
+  std::printf(shadowMapsSupported() ? "Shadow Maps Supported\n" : "Shadow Maps Not Supported\n");
   makeCurrent();
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   flush();

@@ -112,6 +112,11 @@ class OpenGLWin : public AppWindow {
 // Bits per pixel of the screen (its default visual); 0 without a display.
 int screenColourDepth();
 
+// Whether shadow maps work with the current context: they draw the light's view into a
+// pBuffer, copy its depth into a depth texture and let OpenGL compare against it, so
+// they need pBuffers, depth textures and the depth comparison (core since OpenGL 1.4).
+bool shadowMapsSupported();
+
 // Asks the window-system formats with 4 and then 2 samples per pixel and then twice
 // without multisampling, until tryFormat(sampleBuffers, samples) accepts one, and prints
 // which antialiasing the program works with. Colour depths below 16 bits, and no format

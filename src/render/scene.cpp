@@ -1,4 +1,5 @@
 #include "render/scene.h"
+#include "render/sceneOffscreenContext.h"
 #include "render/sceneShadingContext.h"
 
 #include <cstring>
@@ -9,6 +10,7 @@
 
 scene::scene() {
   installSceneShadingContext();
+  installSceneOffscreenContext();
   resetDefaults();
   depth = -1;
   glWindow = nullptr;

@@ -9,7 +9,7 @@
 #include "geometry/vector4.h"
 #include "language/tokenReader.h"
 #include "render/lightRecord.h"
-#include "render/renderViewParams.h"
+#include "shaders/renderViewParams.h"
 #include "render/sceneHost.h"
 
 class OpenGLWin;

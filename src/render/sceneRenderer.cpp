@@ -128,8 +128,10 @@ void scene::renderView(const renderViewParams& params) {
   reportWin32Error();
   shape* drawn = params.drawn;
   if (drawn) {
-    drawn->unprepare();
-    drawn->prepare();
+    if (params.prepareDrawn) {
+      drawn->unprepare();
+      drawn->prepare();
+    }
   } else {
     drawn = currentShape;
   }

@@ -7,10 +7,12 @@
 #include "language/tokenReader.h"
 #include "language/wordReading.h"
 #include "shaders/constantShader.h"
+#include "shaders/environmentMap.h"
 #include "shaders/facetedShader.h"
 #include "shaders/gouraudShader.h"
 #include "shaders/hiddenlineShader.h"
 #include "shaders/namedTextures.h"
+#include "shaders/shadowMap.h"
 #include "shaders/summedAreaMap.h"
 #include "shaders/textureShader.h"
 #include "shaders/wireframeShader.h"
@@ -49,8 +51,8 @@ constexpr shaderType shaderTypes[] = {
     {"texturedphong", nullptr},
     {"normalmap", nullptr},
     {"normalizationcubemap", nullptr},
-    {"environmentmap", nullptr},
-    {"shadowmap", nullptr},
+    {"environmentmap", make<environmentMap>},
+    {"shadowmap", make<shadowMap>},
     {"glslshader", nullptr},
 };
 

@@ -109,6 +109,8 @@ class textureShader : public shader {
   // returns true when it took the word; subclasses add their commands with it.
   void readTextureBlock(tokenReader& reader,
                         const std::function<bool(tokenReader& reader, const char* word)>& ownCommand = {});
+  // The "name" command: registers the shader in the named textures under name.
+  void setTextureName(const char* name);
   // Filters and wrapping of the bound texture, in the order S, T, mag, min.
   void setTextureParameters();
   // The texture matrix: identity, the camera rotation with followView, then transforms.

@@ -114,6 +114,12 @@ void readValue(tokenReader& reader, const char* command, char (&value)[wordSize]
 
 void textureShader::readParameters(tokenReader& reader) { readTextureBlock(reader); }
 
+void textureShader::setTextureName(const char* name) {
+  registerNamedTexture(this, name);
+  std::strncpy(textureName, name, maxTextureName);
+  textureName[maxTextureName] = '\0';
+}
+
 void textureShader::readTextureBlock(tokenReader& reader,
                                      const std::function<bool(tokenReader& reader, const char* word)>& ownCommand) {
   char word[wordSize];
@@ -203,9 +209,7 @@ bool textureShader::readCommand(tokenReader& reader, const char* word) {
     readTransform(reader);
   } else if (equals(word, "name")) {
     reader.readWord(value);
-    registerNamedTexture(this, value);
-    std::strncpy(textureName, value, maxTextureName);
-    textureName[maxTextureName] = '\0';
+    setTextureName(value);
   } else {
     return false;
   }

@@ -77,6 +77,13 @@ TEST_F(OpenGLWinTest, InitialisingReportsGlewAntialiasingAndCapabilities) {
   EXPECT_EQ(cullFace, GL_BACK);
 }
 
+// Shadow maps need pBuffers, depth textures and the depth comparison; this OpenGL has
+// them all, and the start-up report says so.
+TEST_F(OpenGLWinTest, TheShadowMapLineSaysWhetherShadowMapsWorkHere) {
+  EXPECT_TRUE(shadowMapsSupported());
+  EXPECT_THAT(output, HasSubstr("\nShadow Maps Supported\n"));
+}
+
 TEST(ChooseMultisampleFormat, TriesFourThenTwoSamplesThenNoneAndSaysWhichItGot) {
   struct Case {
     int offered;  // samples the driver offers: 4, 2, 0 (no multisampling) or -1 (nothing)

@@ -9,8 +9,11 @@
 #include <string>
 
 #include "imagefile/image.h"
+#include "render/PictureTesting.h"
 #include "render/RenderFixture.h"
 
+using rendertest::expectLike;
+using rendertest::referencePath;
 using rendertest::RenderTest;
 
 namespace {
@@ -96,30 +99,6 @@ const sceneCase scenes[] = {
      "end\n",
      256, 128},
 };
-
-// Every channel of every pixel within `tolerance` of the reference, except for at most
-// 0.5% of the pixels (edges that another rasteriser may round the other way).
-void expectLike(const image& picture, const image& reference, const std::string& what) {
-  ASSERT_EQ(picture.width, reference.width) << what;
-  ASSERT_EQ(picture.height, reference.height) << what;
-  constexpr int tolerance = 8;
-  int off = 0;
-  for (int y = 0; y < picture.height; ++y) {
-    for (int x = 0; x < picture.width; ++x) {
-      std::uint32_t a = picture.getPixel(x, y), b = reference.getPixel(x, y);
-      for (int shift : {0, 8, 16}) {
-        int difference = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
-        if (difference > tolerance || difference < -tolerance) {
-          ++off;
-          break;
-        }
-      }
-    }
-  }
-  EXPECT_LE(off, picture.width * picture.height / 200) << what << ": " << off << " pixels differ";
-}
-
-std::string referencePath(const char* name) { return std::string(SCENOLUX_TEST_DATA) + "/" + name + ".png"; }
 
 class GoldenImages : public RenderTest {};
 

@@ -336,6 +336,12 @@ TEST_F(RenderTest, ADepthMapRecordsTheTransformationItWasDrawnWith) {
   theScene->renderView(params);
   EXPECT_EQ(other.events, "unprepare prepare draw ");
   EXPECT_EQ(window.pBufferWidth(3), 64);
+
+  // Asked not to, it draws the shape as it was last prepared.
+  other.events.clear();
+  params.prepareDrawn = false;
+  theScene->renderView(params);
+  EXPECT_EQ(other.events, "draw ");
 }
 
 // A depth map whose pBuffer cannot be made must not land in whatever target is current

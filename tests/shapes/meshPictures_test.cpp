@@ -10,10 +10,12 @@
 #include <string>
 
 #include "imagefile/image.h"
+#include "render/PictureTesting.h"
 #include "render/RenderFixture.h"
 
 namespace {
 
+using rendertest::pixelsOff;
 using rendertest::RenderTest;
 
 const char* const cube =
@@ -42,25 +44,6 @@ std::string withoutDraws(const std::string& text) {
     start = end + 1;
   }
   return kept;
-}
-
-// Every channel of every pixel within 8 of the reference, except for at most 0.5% of the
-// pixels (edges that another rasteriser may round the other way).
-int pixelsOff(const image& picture, const image& reference) {
-  int off = 0;
-  for (int y = 0; y < picture.height; ++y) {
-    for (int x = 0; x < picture.width; ++x) {
-      std::uint32_t a = picture.getPixel(x, y), b = reference.getPixel(x, y);
-      for (int shift : {0, 8, 16}) {
-        int difference = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
-        if (difference > 8 || difference < -8) {
-          ++off;
-          break;
-        }
-      }
-    }
-  }
-  return off;
 }
 
 class MeshPictures : public RenderTest {};

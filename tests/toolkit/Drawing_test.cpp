@@ -241,6 +241,27 @@ TEST_F(Drawing, BitmapForAWindowOfWidthZeroTakesTheClientSizeAndStartsWhite) {
   for (ColorRef c : pixelsOf(picture)) ASSERT_EQ(c, white);
 }
 
+// A bitmap's own 32-bit rows: every pixel's blue, green and red, an unused fourth byte of
+// 0, the bottom row first (rows are copied whole where the display's pixels allow it).
+TEST_F(Drawing, PixelsAreReadAsBottomUp32BitRows) {
+  Bitmap picture(nullptr, 7, 3);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 7; ++x) picture.setPixel(x, y, rgb(x * 30, y * 80, 200 - x * 10));
+  BitmapInfoHeader header;
+  picture.getDIBHeader(header);
+  ASSERT_EQ(header.bitCount, 32);
+  ASSERT_EQ(header.imageSize, 7u * 4 * 3);
+  std::vector<unsigned char> bytes(header.imageSize, 0xEE);
+  ASSERT_TRUE(picture.getDIBits(bytes.data(), bytes.size()));
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 7; ++x) {
+      const unsigned char* p = &bytes[static_cast<std::size_t>((2 - y) * 28 + x * 4)];
+      EXPECT_EQ(rgb(p[2], p[1], p[0]), rgb(x * 30, y * 80, 200 - x * 10)) << x << ", " << y;
+      EXPECT_EQ(p[3], 0) << x << ", " << y;
+    }
+  EXPECT_FALSE(picture.getDIBits(bytes.data(), bytes.size() - 1)) << "a buffer too small is refused";
+}
+
 TEST_F(Drawing, ResizeKeepsTheTopLeftPart) {
   Bitmap picture(nullptr, 10, 10);
   picture.setPixel(2, 3, rgb(9, 8, 7));

@@ -27,6 +27,20 @@ int lowestBit(std::uint32_t mask) {
   return shift;
 }
 
+// A 32-bit image whose pixels lie in memory as blue, green, red and an unused byte, as
+// on little-endian machines with the usual 24-bit true-colour visual. An image read from
+// a pixmap carries no colour masks; its pixels are those of the visual in use.
+bool isBlueFirst32(const XImage& image) {
+  const std::uint32_t one = 1;
+  bool littleEndian = *reinterpret_cast<const unsigned char*>(&one) == 1;
+  const Visual* visual = S().visual;
+  unsigned long red = image.red_mask ? image.red_mask : visual->red_mask;
+  unsigned long green = image.green_mask ? image.green_mask : visual->green_mask;
+  unsigned long blue = image.blue_mask ? image.blue_mask : visual->blue_mask;
+  return littleEndian && image.bits_per_pixel == 32 && image.byte_order == LSBFirst && red == 0xFF0000 &&
+         green == 0x00FF00 && blue == 0x0000FF && image.bytes_per_line % 4 == 0;
+}
+
 }  // namespace
 
 int getDIBits(DCHandle dc, BitmapHandle bitmap, unsigned startRow, unsigned rows, void* bits, void* info, unsigned) {
@@ -64,6 +78,19 @@ int getDIBits(DCHandle dc, BitmapHandle bitmap, unsigned startRow, unsigned rows
                             static_cast<unsigned>(height), AllPlanes, ZPixmap);
   if (!image) return 0;
   auto* out = static_cast<unsigned char*>(bits);
+  if (bitCount == 32 && isBlueFirst32(*image)) {
+    // The common visual holds the bytes the layout asks for already: each row is copied
+    // whole, with the unused fourth byte cleared, instead of pixel by pixel (recording
+    // reads a whole window this way for every frame).
+    for (unsigned r = 0; r < rows; ++r) {
+      int y = height - 1 - static_cast<int>(startRow + r);
+      const auto* from = reinterpret_cast<const std::uint32_t*>(image->data + static_cast<std::size_t>(y) * image->bytes_per_line);
+      auto* to = reinterpret_cast<std::uint32_t*>(out + static_cast<std::size_t>(r) * stride);
+      for (int x = 0; x < width; ++x) to[x] = from[x] & 0x00FFFFFFu;
+    }
+    XDestroyImage(image);
+    return static_cast<int>(rows);
+  }
   for (unsigned r = 0; r < rows; ++r) {
     // Row r of the output counts from the bottom of the picture.
     int y = height - 1 - static_cast<int>(startRow + r);
