@@ -142,6 +142,14 @@ TEST_F(ShadowMapTest, TheBallShadowsTheFloorWhereTheLightSaysSo) {
   EXPECT_GT(brightness(colourAt(shot, inShadow, 52)), 300);
 }
 
+TEST_F(ShadowMapTest, APictureSavedWithoutADrawHasItsShadow) {
+  run(world("") + "save world shot.bmp\n");
+  image shot;
+  ASSERT_EQ(shot.readBMP("shot.bmp"), 1);
+  EXPECT_LT(brightness(colourAt(shot, inShadow, 32)), 40);
+  EXPECT_GT(brightness(colourAt(shot, inLight, 32)), 300);
+}
+
 TEST_F(ShadowMapTest, TheFirstFreeSlotIsTakenOnTheFirstFrameAndKept) {
   run(world("") + "draw world\n");
   EXPECT_EQ(floorShadow()->pBufferIndex, 0);  // no other pBuffer yet
