@@ -6,6 +6,7 @@
 
 #include "app/AboutBox.h"
 #include "app/resourceFiles.h"
+#include "app/sceneFolder.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "shapes/shape.h"
@@ -200,11 +201,7 @@ void Application::openSceneFile() {
 }
 
 void Application::openNamedSceneFile(const std::string& fileName) {
-  std::error_code error;
-  std::filesystem::path path = std::filesystem::absolute(fileName, error);
-  if (error) path = fileName;
-  if (path.has_parent_path()) std::filesystem::current_path(path.parent_path(), error);
-  theScene.openFile(path.c_str());
+  theScene.openFile(enterSceneFolder(fileName).c_str());
 }
 
 void Application::saveImageFile() {

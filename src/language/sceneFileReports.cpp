@@ -149,3 +149,14 @@ void reportWarningHere(tokenReader& reader, const char* format, ...) {
   warningBlock(reader, nullptr, false, format, args);
   va_end(args);
 }
+
+void reportWarningAt(tokenReader& reader, long position, const char* format, ...) {
+  const long here = reader.tell();
+  reader.seekTo(position);
+  reader.skipBlanks();
+  va_list args;
+  va_start(args, format);
+  warningBlock(reader, nullptr, false, format, args);
+  va_end(args);
+  reader.seekTo(here);
+}
