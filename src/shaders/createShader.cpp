@@ -9,8 +9,10 @@
 #include "shaders/constantShader.h"
 #include "shaders/environmentMap.h"
 #include "shaders/facetedShader.h"
+#include "shaders/glslShader.h"
 #include "shaders/gouraudShader.h"
 #include "shaders/hiddenlineShader.h"
+#include "shaders/multiTexture.h"
 #include "shaders/namedTextures.h"
 #include "shaders/shadowMap.h"
 #include "shaders/summedAreaMap.h"
@@ -46,14 +48,14 @@ constexpr shaderType shaderTypes[] = {
     {"noisemapderiv", nullptr},
     {"noisebumpmap", nullptr},
     {"colormap", nullptr},
-    {"multitexture", nullptr},
+    {"multitexture", make<multiTexture>},
     {"phong", nullptr},
     {"texturedphong", nullptr},
     {"normalmap", nullptr},
     {"normalizationcubemap", nullptr},
     {"environmentmap", make<environmentMap>},
     {"shadowmap", make<shadowMap>},
-    {"glslshader", nullptr},
+    {"glslshader", make<glslShader>},
 };
 
 }  // namespace
