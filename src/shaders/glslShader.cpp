@@ -17,16 +17,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const dashes = "-------------------------------------------------------------------";
-static_assert(std::char_traits<char>::length("-------------------------------------------------------------------") == 67);
+constexpr char dashes[] = "-------------------------------------------------------------------";
+static_assert(sizeof dashes == 67 + 1, "the dashed lines around a log are 67 characters long");
 
 // The info log of a shader object or of the program, between dashed lines, after the
 // heading line that says which files it is about.
 void printInfoLog(const std::string& heading, GLuint object, bool isProgram) {
   std::printf("%s\n", heading.c_str());
   GLint length = 0;
-  if (isProgram) glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
-  else glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
+  if (isProgram)
+    glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
+  else
+    glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
   if (length <= 0) {
     std::fflush(stdout);
     return;
@@ -38,8 +40,10 @@ void printInfoLog(const std::string& heading, GLuint object, bool isProgram) {
     return;
   }
   GLsizei written = 0;
-  if (isProgram) glGetProgramInfoLog(object, length, &written, log);
-  else glGetShaderInfoLog(object, length, &written, log);
+  if (isProgram)
+    glGetProgramInfoLog(object, length, &written, log);
+  else
+    glGetShaderInfoLog(object, length, &written, log);
   log[written >= 0 && written <= length ? written : 0] = '\0';
   std::printf("%s\n%s\n", dashes, log);
   std::fflush(stdout);
@@ -51,11 +55,16 @@ void printInfoLog(const std::string& heading, GLuint object, bool isProgram) {
 // Components of the float uniform types; 0 for every other type.
 int floatComponents(GLenum type) {
   switch (type) {
-    case GL_FLOAT: return 1;
-    case GL_FLOAT_VEC2: return 2;
-    case GL_FLOAT_VEC3: return 3;
-    case GL_FLOAT_VEC4: return 4;
-    default: return 0;
+    case GL_FLOAT:
+      return 1;
+    case GL_FLOAT_VEC2:
+      return 2;
+    case GL_FLOAT_VEC3:
+      return 3;
+    case GL_FLOAT_VEC4:
+      return 4;
+    default:
+      return 0;
   }
 }
 
@@ -69,8 +78,10 @@ bool samplerOrInteger(GLenum type) {
     case GL_SAMPLER_1D_SHADOW:
     case GL_SAMPLER_2D_SHADOW:
     case GL_SAMPLER_2D_RECT:
-    case GL_SAMPLER_2D_RECT_SHADOW: return true;
-    default: return false;
+    case GL_SAMPLER_2D_RECT_SHADOW:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -103,7 +114,8 @@ void glslShader::readFileName(tokenReader& reader, const char* word, char (&file
 }
 
 void glslShader::readUniform(tokenReader& reader, const char* word) {
-  if (uniformCount >= maxUniforms) reportError(reader, word, "Too many uniforms in glslShader: at most %d", maxUniforms);
+  if (uniformCount >= maxUniforms)
+    reportError(reader, word, "Too many uniforms in glslShader: at most %d", maxUniforms);
   wordBuffer name;
   reader.readWord(name);
   if (std::strlen(name) > static_cast<std::size_t>(maxUniformName))
@@ -126,10 +138,14 @@ void glslShader::readParameters(tokenReader& reader) {
   for (;;) {
     reader.readWord(word);
     if (startsWith(word, "end")) return;
-    if (startsWith(word, "vertexshader")) readFileName(reader, word, vertexShaderFile);
-    else if (startsWith(word, "fragmentshade")) readFileName(reader, word, fragmentShaderFile);
-    else if (equals(word, "uniform")) readUniform(reader, word);
-    else reportError(reader, word, "Unrecognized multitexture command: %s", word);
+    if (startsWith(word, "vertexshader"))
+      readFileName(reader, word, vertexShaderFile);
+    else if (startsWith(word, "fragmentshade"))
+      readFileName(reader, word, fragmentShaderFile);
+    else if (equals(word, "uniform"))
+      readUniform(reader, word);
+    else
+      reportError(reader, word, "Unrecognized multitexture command: %s", word);
   }
 }
 
@@ -249,11 +265,20 @@ void glslShader::setUniforms() {
     if (at < 0) continue;
     const float* v = uniformValues[u];
     switch (uniformSizes[u]) {
-      case 1: glUniform1f(at, v[0]); break;
-      case 2: glUniform2f(at, v[0], v[1]); break;
-      case 3: glUniform3f(at, v[0], v[1], v[2]); break;
-      case 4: glUniform4f(at, v[0], v[1], v[2], v[3]); break;
-      default: break;
+      case 1:
+        glUniform1f(at, v[0]);
+        break;
+      case 2:
+        glUniform2f(at, v[0], v[1]);
+        break;
+      case 3:
+        glUniform3f(at, v[0], v[1], v[2]);
+        break;
+      case 4:
+        glUniform4f(at, v[0], v[1], v[2], v[3]);
+        break;
+      default:
+        break;
     }
   }
 }

@@ -134,11 +134,16 @@ int multiTexture::readTextures(tokenReader& reader, const char* missingCount) {
 }
 
 bool multiTexture::readFlag(const char* word) {
-  if (equals(word, "disablelight")) disableLight = true;
-  else if (equals(word, "disableambient")) disableAmbient = true;
-  else if (equals(word, "disablediffuse")) disableDiffuse = true;
-  else if (equals(word, "disablespecular")) disableSpecular = true;
-  else return false;
+  if (equals(word, "disablelight"))
+    disableLight = true;
+  else if (equals(word, "disableambient"))
+    disableAmbient = true;
+  else if (equals(word, "disablediffuse"))
+    disableDiffuse = true;
+  else if (equals(word, "disablespecular"))
+    disableSpecular = true;
+  else
+    return false;
   return true;
 }
 
@@ -150,8 +155,8 @@ void multiTexture::readParameters(tokenReader& reader) {
     if (startsWith(word, "end")) return;
     if (readFlag(word)) continue;
     if (equals(word, "texture"))
-      reportError(reader, word, "Too many texture commands in multitexture, %d specified at beginning of texture command",
-                  given);
+      reportError(reader, word,
+                  "Too many texture commands in multitexture, %d specified at beginning of texture command", given);
     reportError(reader, word, "Unrecognized multitexture command: %s", word);
   }
 }
