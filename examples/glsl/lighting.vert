@@ -1,5 +1,5 @@
-// Shared by the examples in this folder: hands the fragment program the vertex's normal
-// and position in eye coordinates and the texture coordinates of units 0 and 1.
+// Hands the fragment program the vertex's normal and position in eye coordinates, all
+// that per-pixel lighting needs (lighting.frag, toon.frag).
 #version 120
 varying vec3 normal;
 varying vec3 eyePosition;
@@ -7,8 +7,5 @@ void main() {
   vec4 eye = gl_ModelViewMatrix * gl_Vertex;
   eyePosition = eye.xyz;
   normal = gl_NormalMatrix * gl_Normal;
-  gl_TexCoord[0] = gl_MultiTexCoord0;
-  gl_TexCoord[1] = gl_MultiTexCoord1;
-  gl_FrontColor = gl_Color;
   gl_Position = gl_ProjectionMatrix * eye;
 }
