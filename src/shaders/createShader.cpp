@@ -12,8 +12,11 @@
 #include "shaders/glslShader.h"
 #include "shaders/gouraudShader.h"
 #include "shaders/hiddenlineShader.h"
+#include "shaders/lightMap.h"
 #include "shaders/multiTexture.h"
 #include "shaders/namedTextures.h"
+#include "shaders/normalMap.h"
+#include "shaders/normalizationCubeMap.h"
 #include "shaders/shadowMap.h"
 #include "shaders/summedAreaMap.h"
 #include "shaders/textureShader.h"
@@ -40,7 +43,7 @@ constexpr shaderType shaderTypes[] = {
     {"hiddenline", make<hiddenlineShader>},
     {"texture", make<textureShader>},
     {"summedareamap", make<summedAreaMap>},
-    {"lightmap", nullptr},
+    {"lightmap", make<lightMap>},
     {"noise", nullptr},
     {"noisemap", nullptr},
     {"noise2d", nullptr},
@@ -51,8 +54,8 @@ constexpr shaderType shaderTypes[] = {
     {"multitexture", make<multiTexture>},
     {"phong", nullptr},
     {"texturedphong", nullptr},
-    {"normalmap", nullptr},
-    {"normalizationcubemap", nullptr},
+    {"normalmap", make<normalMap>},
+    {"normalizationcubemap", make<normalizationCubeMap>},
     {"environmentmap", make<environmentMap>},
     {"shadowmap", make<shadowMap>},
     {"glslshader", make<glslShader>},
