@@ -122,8 +122,11 @@ void normalizationCubeMap::drawTriangles(int vertexCount, int triangleCount, con
 void normalizationCubeMap::beginPolygon(int count, const vector4* V, const vector4* normals, vector4,
                                         const vector4* texCoords) {
   tangent = vector4();
-  for (int k = 1; k <= count - 2; ++k) {
-    const int corner[3] = {k - 1, k, (k + 1) % count};
+  // Each corner k with its neighbours, from k = 1 on. Beyond count - 2 the corners wrap
+  // around: a triangle whose edge from V[1] to V[2] has one t throughout still has a
+  // tangent, found from another corner.
+  for (int k = 1; k <= count; ++k) {
+    const int corner[3] = {k - 1, k % count, (k + 1) % count};
     float s[3] = {0, 0, 0}, t[3] = {0, 0, 0}, r = 0;
     for (int c = 0; c < 3; ++c)
       textureShader::computeTexCoord(V[corner[c]], normals[corner[c]], texCoords[corner[c]], s[c], t[c], r);

@@ -36,8 +36,9 @@ class normalizationCubeMap : public textureShader {
   // at this vertex, taken to the world by the model matrices in force, unit length.
   void computeTexCoord(const vector4& vertex, const vector4& normal, const vector4& stored, float& s, float& t,
                        float& r) override;
-  // Finds the polygon's tangent from its corners' texture coordinates (the zero vector
-  // when they do not change along any corner's edges) and forgets the seam.
+  // Finds the polygon's tangent from its corners' texture coordinates, trying each
+  // corner in turn (the zero vector when no corner gives one: t or s does not change
+  // across the polygon) and forgets the seam.
   void beginPolygon(int count, const vector4* vertices, const vector4* normals, vector4 faceNormal,
                     const vector4* texCoords) override;
   // Makes the six faces on first use, else binds them; clamped, linear, GL_DOT3_RGB.

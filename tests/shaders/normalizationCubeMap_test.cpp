@@ -126,6 +126,12 @@ TEST_F(NormalizationCubeMap, ThePolygonsTangentFollowsGrowingS) {
        {{0, 0.5f, 0, 0}, {1, 0.5f, 0, 0}, {0.3f, 0.5f, 0, 0}},
        3,
        {0, 0, 0, 0}},
+      // The edge from V[1] to V[2] has one t: another corner finds the tangent.
+      {"triangle, t equal along V1 V2",
+       {{-1, -1, 0, 1}, {1, 1, 0, 1}, {-1, 1, 0, 1}},
+       {{0, 0, 0, 0}, {2, 2, 0, 0}, {0, 2, 0, 0}},
+       3,
+       {1, 0, 0, 0}},
       // The first corner triple has t equal along its far edge; the second finds it.
       {"quad, second triple",
        {{0, 1, 0, 1}, {0, 0, 0, 1}, {1, 0, 0, 1}, {1, 1, 0, 1}},
