@@ -51,3 +51,11 @@ class normalizationCubeMap : public textureShader {
   vector4 tangent;
   image faces[6];
 };
+
+// Draws an indexed triangle list for shaders that put texture shaders on units 0 to
+// count - 1 (multitexture, GLSL programs) when one of them is a normalization cube map:
+// every vertex gets its light vector on that unit, in the surface frame of its triangle,
+// and the stored coordinate on every other unit. The records are read from memory.
+// False, drawing nothing, when no unit holds a normalization cube map.
+bool drawUnitsWithTangentSpaceLight(textureShader* const* units, int count, int triangleCount,
+                                    const vertexRecord* vertices, const int* indices);
