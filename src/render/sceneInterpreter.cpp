@@ -154,6 +154,13 @@ void saveCommand(commandContext& c) {
   wordBuffer file;
   c.reader.readWord(file);
   if (!isLetterOrDigit(file[0])) reportError(c.reader, c.word, "Couldn't find name of file to save scene '%s'", name);
+  // The picture is a frame of its own: shaders that draw off screen first (shadow maps,
+  // environment maps) make their maps for it, as they do before every frame shown.
+  // Saved without a "draw" before, it would otherwise lack its shadows and reflections.
+  if (shape* saved = c.theScene.currentShape) {
+    saved->unprepare();
+    saved->prepare();
+  }
   if (std::strcmp(c.word, "savez") == 0) {
     c.theScene.renderToFile("");
     c.theScene.saveDepthImage(file);
