@@ -130,11 +130,14 @@ void reportErrorHere(tokenReader& reader, const char* format, ...) {
 }
 
 void reportErrorAt(tokenReader& reader, long position, const char* format, ...) {
-  reader.seekTo(position);
-  reader.skipBlanks();
+  char message[reportMessageSize];
   va_list args;
   va_start(args, format);
-  errorBlock(reader, nullptr, false, format, args);
+  std::vsnprintf(message, sizeof message, format, args);
+  va_end(args);
+  reader.seekTo(position);
+  reader.skipBlanks();
+  errorBlock(reader, nullptr, false, message);
 }
 
 void reportWarning(tokenReader& reader, const char* word, const char* format, ...) {
