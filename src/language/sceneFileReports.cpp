@@ -159,12 +159,14 @@ void reportWarningHere(tokenReader& reader, const char* format, ...) {
 }
 
 void reportWarningAt(tokenReader& reader, long position, const char* format, ...) {
+  char message[reportMessageSize];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(message, sizeof message, format, args);
+  va_end(args);
   const long here = reader.tell();
   reader.seekTo(position);
   reader.skipBlanks();
-  va_list args;
-  va_start(args, format);
-  warningBlock(reader, nullptr, false, format, args);
-  va_end(args);
+  printBlock("Warning", reader, nullptr, false, message);
   reader.seekTo(here);
 }
