@@ -1,11 +1,14 @@
 #include "imagefile/binaryFile.h"
 
+#include "platform/FilesRead.h"
+
 #include <sys/stat.h>
 
 binaryFile::~binaryFile() { close(); }
 
 bool binaryFile::open(const char* name) {
   close();
+  platform::noteFileRead(name);
   file = std::fopen(name, "rb");
   if (!file) return false;
   // Only regular files have a length to check sizes against (a device or a pipe

@@ -101,6 +101,19 @@ class AppWindow : public Window {
   void insertMenuItem(const char* text, const char* subMenu, T* object, void (T::*function)(), int position) {
     addMemberItem(text, subMenu, [object, function] { (object->*function)(); }, position);
   }
+  // A callback for items that come and go (inserted by identifier with the id-taking
+  // insertMenuItem and taken out with removeMenuItemAt): returns the identifier to insert
+  // them with.
+  template <typename T>
+  int reserveMenuCallback(T* object, void (T::*function)()) {
+    int k = nextCallbackItem();
+    itemCallbacks[k].member = [object, function] { (object->*function)(); };
+    ++callbackItems;
+    return k;
+  }
+  virtual void removeMenuItemAt(const char* subMenu, int position);
+  // Titles and items are found by their texts; an "&" marking a mnemonic ("&File", Alt+F
+  // opens it) does not count.
   virtual void checkMenuItem(const char* item, const char* subMenu, bool checked);
   virtual bool isMenuItemChecked(const char* item, const char* subMenu);
   virtual void enableMenuItem(const char* item, const char* subMenu, bool enabled);
