@@ -6,6 +6,7 @@
 
 #include <GL/glew.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -127,10 +128,11 @@ void Application::create() {
   mainWindow.setKeyDownCallback(this, &Application::keyDown);
   mainWindow.setKeyUpCallback(this, &Application::keyUp);
   platform::setMinimumClientSize(mainWindow.windowHandle(), minimumClientWidth, minimumClientHeight);
+  mainWindow.setDropFilesCallback(this, &Application::filesDropped);
+  platform::acceptFileDrops(mainWindow.windowHandle(), true);
   mainWindow.show();
 
-  theScene.attach(this, &drawingArea);
-  paintDrawingArea();
+  theScene.attach(this, &drawingArea);  // the first paint shows the hint, unless a file comes first
 
   pickedShape = nullptr;
   lastMouseX = lastMouseY = 0;
@@ -263,6 +265,17 @@ void Application::openNamedSceneFile(const std::string& fileName) {
 
 void Application::openPath(const std::string& fileName) { openNamedSceneFile(fileName); }
 
+void Application::filesDropped(AppWindow*) {
+  for (const std::string& path : platform::takeDroppedFiles(mainWindow.windowHandle())) {
+    std::string extension = std::filesystem::path(path).extension().string();
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension != ".vsc") continue;
+    openPath(path);
+    return;
+  }
+  std::printf("Only scene files (.vsc) open when dropped on the window\n");
+}
+
 bool Application::load(const std::string& path, int sceneNumber) {
   pickedShape = nullptr;
   errorText.clear();
@@ -278,6 +291,8 @@ bool Application::load(const std::string& path, int sceneNumber) {
       if (theScene.depth >= 0) sceneShown();
     }
   });
+  // After an error the next reload still goes on to the scene that was asked for.
+  if (!ok) shownScenes = std::max(shownScenes, sceneNumber);
   updateWatch();
   if (ok && !theScene.currentShape) paintDrawingArea();
   return ok;
@@ -313,17 +328,24 @@ bool Application::guarded(F&& work) {
     work();
     return true;
   }
-  caughtError.clear();
-  setErrorExitHandler(throwSceneError);
-  platform::setBoxHandler(catchErrorBox);
+  // Guarded work may lead to more (a resize that repaints): the outermost sets the
+  // handlers up and takes them away, the innermost catches.
+  static int depth = 0;
+  if (depth++ == 0) {
+    caughtError.clear();
+    setErrorExitHandler(throwSceneError);
+    platform::setBoxHandler(catchErrorBox);
+  }
   bool ok = true;
   try {
     work();
   } catch (const sceneError&) {
     ok = false;
   }
-  setErrorExitHandler(nullptr);
-  platform::setBoxHandler(nullptr);
+  if (--depth == 0) {
+    setErrorExitHandler(nullptr);
+    platform::setBoxHandler(nullptr);
+  }
   if (!ok) {
     std::string text = caughtError;
     const std::string moreInfo = "\nFor more info, see the console window";
@@ -350,7 +372,9 @@ void Application::dropScene() {
 void Application::setWatching(bool on) {
   watching = on;
   if (mainWindow.windowHandle()) mainWindow.checkMenuItem("Watch for Changes", "File", on);
+  bool hadError = !errorText.empty();
   updateWatch();
+  if (hadError && !on) paintDrawingArea();
 }
 
 void Application::toggleWatch() { setWatching(!watching); }
@@ -375,7 +399,8 @@ void Application::watchTick() {
 }
 
 void Application::rememberRecent(const std::string& path) {
-  if (!mainWindow.windowHandle()) return;
+  std::error_code error;
+  if (!mainWindow.windowHandle() || !std::filesystem::is_regular_file(path, error)) return;
   recent.load();  // another window may have added files meanwhile
   recent.add(path);
   recent.save();

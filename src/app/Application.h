@@ -137,6 +137,8 @@ class Application : public EventListener, public sceneHost {
   void leftDown(int x, int y);
   void drawingAreaSized(int width, int height);
   void drawingAreaPainted(int left, int top, int right, int bottom);
+  // Files dropped on the window: the first scene file (.vsc) opens as from the Open dialog.
+  void filesDropped(AppWindow* window);
   void rotateMode();
   void translateMode();
   void inOutMode();

@@ -99,6 +99,11 @@ void setMinimumClientSize(WindowHandle window, int width, int height);
 // size where there is none), or goes back to where and how large it was.
 bool setFullscreen(WindowHandle window, bool on);
 bool isFullscreen(WindowHandle window);
+// Top-level windows: files dragged from a file manager may be dropped on the window. A
+// drop posts WM_DROPFILES to it; takeDroppedFiles then gives the local paths dropped
+// (once).
+void acceptFileDrops(WindowHandle window, bool accept);
+std::vector<std::string> takeDroppedFiles(WindowHandle window);
 bool isWindowVisible(WindowHandle window);
 bool enableWindow(WindowHandle window, bool enable);
 bool isWindowEnabled(WindowHandle window);

@@ -39,6 +39,8 @@ AppWindow::~AppWindow() {
   }
 }
 
+bool AppWindow::onDropFiles() { return call(DropFilesPlain, DropFilesMember, this); }
+
 bool AppWindow::onClose() {
   if (call(ClosePlain, CloseMember, this)) return true;
   if (!parent) postQuitMessage(0);

@@ -49,6 +49,7 @@ class AppWindow : public Window {
   bool onKillFocus(platform::WindowHandle gaining) override;
   bool onTimer(int id) override;
   bool onCommand(platform::WindowHandle control, int id, int notification) override;
+  bool onDropFiles() override;
 
 #define APPWINDOW_CALLBACK(Name, Type, ...)                                                    \
   virtual void set##Name##Callback(Type callback) { Name##Plain = callback; }                  \
@@ -81,6 +82,8 @@ class AppWindow : public Window {
   APPWINDOW_CALLBACK(Timer, IntCallback, int)
   // The wheel's turn: +120 per notch away from the user, -120 toward.
   APPWINDOW_CALLBACK(MouseWheel, IntCallback, int)
+  // Files were dropped on the window (see platform::acceptFileDrops).
+  APPWINDOW_CALLBACK(DropFiles, WindowCallback, AppWindow*)
 #undef APPWINDOW_CALLBACK
 
   // Menus addressed by the titles of sub-menus and the texts of items.
@@ -141,13 +144,13 @@ class AppWindow : public Window {
   // The table index of the next item with a callback; fatal when the table is full.
   int nextCallbackItem();
 
-  std::function<void(AppWindow*)> CloseMember, SetFocusMember, KillFocusMember;
+  std::function<void(AppWindow*)> CloseMember, SetFocusMember, KillFocusMember, DropFilesMember;
   std::function<void(int, int)> SizeMember, MoveMember, CharMember, KeyDownMember, KeyUpMember, LeftDownMember,
       LeftUpMember, LeftDoubleClickMember, LeftDragMember, RightDownMember, RightUpMember, RightDoubleClickMember,
       RightDragMember, MiddleUpMember, MiddleDoubleClickMember, MiddleDragMember, MouseMoveMember;
   std::function<void(int, int, int, int)> PaintMember;
   std::function<void(int)> CommandMember, TimerMember, MouseWheelMember;
-  WindowCallback ClosePlain = nullptr, SetFocusPlain = nullptr, KillFocusPlain = nullptr;
+  WindowCallback ClosePlain = nullptr, SetFocusPlain = nullptr, KillFocusPlain = nullptr, DropFilesPlain = nullptr;
   PairCallback SizePlain = nullptr, MovePlain = nullptr, CharPlain = nullptr, KeyDownPlain = nullptr,
                KeyUpPlain = nullptr, LeftDownPlain = nullptr, LeftUpPlain = nullptr, LeftDoubleClickPlain = nullptr,
                LeftDragPlain = nullptr, RightDownPlain = nullptr, RightUpPlain = nullptr,

@@ -199,6 +199,7 @@ TEST_F(Editing, WatchingCoalescesAFlurryOfChangesIntoOneReload) {
 }
 
 TEST_F(Editing, WithoutAFileTheDrawingAreaShowsTheHintAndNothingHarmfulHappens) {
+  application->drawingAreaPainted(0, 0, 396, 196);
   shownPicture hint = shown();
   int light = 0;
   for (int y = 0; y < hint.height; ++y)

@@ -409,9 +409,9 @@ bool menuTrackingEvent(XEvent& event) {
       else if (sym == XK_Down) moveHover(1);
       else if (sym == XK_Up) moveHover(-1);
       else if (sym == XK_Return || sym == XK_KP_Enter) choose(t.hover);
-      else if (sym >= XK_a && sym <= XK_z) {
-        // A letter chooses the item it marks; with Alt it opens the title it marks.
-        char letter = static_cast<char>('a' + (sym - XK_a));
+      else if ((sym >= XK_a && sym <= XK_z) || (sym >= XK_0 && sym <= XK_9)) {
+        // A letter or digit chooses the item it marks; with Alt it opens the title it marks.
+        char letter = sym <= XK_9 ? static_cast<char>('0' + (sym - XK_0)) : static_cast<char>('a' + (sym - XK_a));
         WindowRecord* owner = findWindow(t.owner);
         if ((event.xkey.state & Mod1Mask) && owner) {
           menuMnemonic(*owner, letter);

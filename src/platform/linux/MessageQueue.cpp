@@ -300,7 +300,11 @@ void handleXEvent(XEvent& event) {
     case KeyRelease:
       keyEvent(event.xkey, false);
       return;
+    case SelectionNotify:
+      fileDropEvent(event);
+      return;
     case ClientMessage:
+      if (fileDropEvent(event)) return;
       if (event.xclient.message_type == s.wmProtocols &&
           static_cast<Atom>(event.xclient.data.l[0]) == s.wmDeleteWindow) {
         if (WindowHandle window = windowOfXWindow(event.xclient.window)) postMessage(window, WM_CLOSE, 0, 0);

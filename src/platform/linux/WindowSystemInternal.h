@@ -284,6 +284,10 @@ void removeTimersFor(WindowHandle window);
 bool waitMessage(Message& message, int timeoutMs);
 std::uint32_t currentTime();
 
+// Files dropped on a window (FileDrops.cpp): true when the event belonged to a drag.
+bool fileDropEvent(XEvent& event);
+std::vector<std::string> pathsOfUriList(const std::string& list);
+
 // Menus drawn by this layer.
 void paintMenuBar(WindowRecord& record);
 bool menuBarClick(WindowRecord& record, int x, int y);
