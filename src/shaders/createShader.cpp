@@ -9,9 +9,14 @@
 #include "shaders/constantShader.h"
 #include "shaders/environmentMap.h"
 #include "shaders/facetedShader.h"
+#include "shaders/glslShader.h"
 #include "shaders/gouraudShader.h"
 #include "shaders/hiddenlineShader.h"
+#include "shaders/lightMap.h"
+#include "shaders/multiTexture.h"
 #include "shaders/namedTextures.h"
+#include "shaders/normalMap.h"
+#include "shaders/normalizationCubeMap.h"
 #include "shaders/shadowMap.h"
 #include "shaders/summedAreaMap.h"
 #include "shaders/textureShader.h"
@@ -38,7 +43,7 @@ constexpr shaderType shaderTypes[] = {
     {"hiddenline", make<hiddenlineShader>},
     {"texture", make<textureShader>},
     {"summedareamap", make<summedAreaMap>},
-    {"lightmap", nullptr},
+    {"lightmap", make<lightMap>},
     {"noise", nullptr},
     {"noisemap", nullptr},
     {"noise2d", nullptr},
@@ -46,14 +51,14 @@ constexpr shaderType shaderTypes[] = {
     {"noisemapderiv", nullptr},
     {"noisebumpmap", nullptr},
     {"colormap", nullptr},
-    {"multitexture", nullptr},
+    {"multitexture", make<multiTexture>},
     {"phong", nullptr},
     {"texturedphong", nullptr},
-    {"normalmap", nullptr},
-    {"normalizationcubemap", nullptr},
+    {"normalmap", make<normalMap>},
+    {"normalizationcubemap", make<normalizationCubeMap>},
     {"environmentmap", make<environmentMap>},
     {"shadowmap", make<shadowMap>},
-    {"glslshader", nullptr},
+    {"glslshader", make<glslShader>},
 };
 
 }  // namespace
