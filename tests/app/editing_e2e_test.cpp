@@ -34,6 +34,9 @@ struct geometry {
 unsigned red(unsigned c) { return (c >> 16) & 0xFF; }
 unsigned green(unsigned c) { return (c >> 8) & 0xFF; }
 unsigned blue(unsigned c) { return c & 0xFF; }
+// Clearly one colour (the window's light grey face is none of them).
+bool isGreen(unsigned c) { return green(c) > 150 && red(c) < 100 && blue(c) < 100; }
+bool isBlue(unsigned c) { return blue(c) > 150 && red(c) < 100 && green(c) < 100; }
 
 class EditingEndToEnd : public ::testing::Test {
  protected:
@@ -61,6 +64,7 @@ class EditingEndToEnd : public ::testing::Test {
     program = std::make_unique<apptest::childProcess>(argv, folder.string(), server.name(),
                                                       (folder / ("log" + std::to_string(++runs) + ".txt")).string());
     mainWindow = waitForWindow(mainTitle);
+    clickedX = clickedY = -1;  // a new window: it has to be clicked for the keyboard
   }
 
   std::string xdotool(const std::vector<std::string>& arguments) {
@@ -89,11 +93,29 @@ class EditingEndToEnd : public ::testing::Test {
   }
 
   // The keyboard goes to the main window (clicking its time label), then the keys.
+  // (A move onto the point where the pointer already is would keep xdotool waiting: the
+  // click is made only where the label has moved to.)
   void key(const std::string& keys) {
     geometry main = geometryOf(mainWindow);
-    xdotool({"mousemove", "--sync", std::to_string(main.x + 90), std::to_string(main.y + main.height - 10), "click",
-             "1"});
+    int x = main.x + 90, y = main.y + main.height - 10;
+    if (x != clickedX || y != clickedY) {
+      xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"});
+      clickedX = x;
+      clickedY = y;
+    }
     xdotool({"key", "--clearmodifiers", keys});
+  }
+  int clickedX = -1, clickedY = -1;
+
+  // The windows shown directly on the root window (top-level windows and open menus).
+  std::vector<std::string> topWindows() {
+    std::string printed;
+    apptest::runCommand({"xdotool", "search", "--onlyvisible", "--maxdepth", "1", ""}, server.name(), &printed);
+    std::vector<std::string> ids;
+    std::istringstream in(printed);
+    for (std::string id; in >> id;)
+      if (id.find_first_not_of("0123456789") == std::string::npos) ids.push_back(id);
+    return ids;
   }
 
   std::string log() { return program->log(); }
@@ -135,13 +157,13 @@ TEST_F(EditingEndToEnd, WatchingFollowsEditsShowsErrorsWithoutEndingAndReloadKee
   start({"--watch", "scene.vsc"});
   ASSERT_TRUE(waitForDraws(1)) << log();
   key("space");
-  ASSERT_TRUE(apptest::waitFor([&] { return blue(centre()) > 150; }, 30s)) << log();
+  ASSERT_TRUE(apptest::waitFor([&] { return isBlue(centre()); }, 30s)) << log();
 
   // The edit shows at once, in the same (second) scene.
   std::string edited = redThenBlue;
   edited.replace(edited.find("0 0 1 end"), 5, "0 1 0");
   dir.write("scene.vsc", edited);
-  ASSERT_TRUE(apptest::waitFor([&] { return green(centre()) > 150; }, 30s)) << log();
+  ASSERT_TRUE(apptest::waitFor([&] { return isGreen(centre()); }, 30s)) << log();
   EXPECT_NE(log().find("A watched file changed"), std::string::npos);
 
   // Broken: the console has the report, the window the message, and the program goes on.
@@ -168,13 +190,13 @@ TEST_F(EditingEndToEnd, WatchingFollowsEditsShowsErrorsWithoutEndingAndReloadKee
 
   // Mended: the picture is back.
   dir.write("scene.vsc", edited);
-  ASSERT_TRUE(apptest::waitFor([&] { return green(centre()) > 150; }, 30s)) << log();
+  ASSERT_TRUE(apptest::waitFor([&] { return isGreen(centre()); }, 30s)) << log();
 
   // F5 reads the file again and stays on the second scene.
   int before = draws();
   key("F5");
   ASSERT_TRUE(waitForDraws(before + 2)) << log();
-  EXPECT_GT(green(centre()), 150u);
+  EXPECT_TRUE(isGreen(centre()));
 
   key("ctrl+q");
   EXPECT_EQ(program->wait(30s), 0) << log();
@@ -191,11 +213,12 @@ TEST_F(EditingEndToEnd, RecentFilesOfOneRunOpenInTheNextFromTheKeyboard) {
   start({});
   EXPECT_EQ(draws(), 0);
   // Alt+F opens the File menu; 1 chooses the first recent file.
+  std::size_t windows = topWindows().size();
   key("alt+f");
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(apptest::waitFor([&] { return topWindows().size() > windows; }, 30s)) << "the File menu did not open";
   xdotool({"key", "1"});
   ASSERT_TRUE(waitForDraws(1)) << log();
-  EXPECT_GT(green(centre()), 150u);
+  EXPECT_TRUE(isGreen(centre()));
   key("ctrl+q");
   EXPECT_EQ(program->wait(30s), 0) << log();
 }
@@ -217,7 +240,7 @@ TEST_F(EditingEndToEnd, AFileDroppedOnTheWindowOpens) {
                                      {"file://" + (folder / "my%20scene.vsc").string()}, reason))
       << reason;
   ASSERT_TRUE(waitForDraws(1)) << log();
-  EXPECT_GT(blue(centre()), 150u);
+  EXPECT_TRUE(isBlue(centre()));
   EXPECT_EQ(log().find("Error"), std::string::npos) << log();
   // Anything else dropped is refused politely.
   ASSERT_TRUE(platform::testDropUris(server.name(), std::stoul(mainWindow), {"file:///etc/hostname"}, reason));
@@ -258,13 +281,15 @@ TEST_F(EditingEndToEnd, HomeKeysFullscreenAndProportions) {
   // F11: the whole screen, the picture square in the middle with black beside it.
   key("F11");
   ASSERT_TRUE(apptest::waitFor([&] { return geometryOf(mainWindow).width == 1280; }, 30s));
+  platform::ScreenPicture full;
   ASSERT_TRUE(apptest::waitFor(
       [&] {
-        platform::ScreenPicture p = drawingArea();
-        return p.width > 1000 && red(p.at(p.width / 2, p.height / 2)) > 150;
+        full = drawingArea();
+        return full.width > 1000 && blue(full.at(full.width / 2, full.height / 2)) > 150 &&
+               full.at(20, full.height / 2) == 0 && full.at(full.width - 20, full.height / 2) == 0;
       },
-      30s));
-  platform::ScreenPicture full = drawingArea();
+      60s))
+      << "a square picture in the middle of the screen, black beside it";
   int across = 0, down = 0;
   for (int x = 0; x < full.width; ++x) across += full.at(x, full.height / 2) != 0;
   for (int y = 0; y < full.height; ++y) down += full.at(full.width / 2, y) != 0;
@@ -279,13 +304,13 @@ TEST_F(EditingEndToEnd, HomeKeysFullscreenAndProportions) {
   // A window made wide by the user: the sphere stays round, with black borders.
   xdotool({"windowsize", mainWindow, "604", "224"});
   ASSERT_TRUE(apptest::waitFor([&] { return drawingArea().width == 600; }, 30s));
+  platform::ScreenPicture wide;
   ASSERT_TRUE(apptest::waitFor(
       [&] {
-        platform::ScreenPicture p = drawingArea();
-        return p.width == 600 && p.at(100, 100) == 0 && blue(p.at(300, 100)) > 150;
+        wide = drawingArea();
+        return wide.width == 600 && wide.at(100, 100) == 0 && wide.at(500, 100) == 0 && blue(wide.at(300, 100)) > 150;
       },
-      30s));
-  platform::ScreenPicture wide = drawingArea();
+      60s));
   int row = 0, column = 0;
   for (int x = 0; x < wide.width; ++x) row += wide.at(x, 100) != 0;
   for (int y = 0; y < wide.height; ++y) column += wide.at(300, y) != 0;
