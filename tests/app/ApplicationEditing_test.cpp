@@ -13,6 +13,7 @@
 
 #include "ApplicationFixture.h"
 #include "app/RecentFiles.h"
+#include "imagefile/image.h"
 #include "platform/FilesRead.h"
 #include "platform/testing/DialogAnswers.h"
 #include "platform/WindowSystem.h"
@@ -185,6 +186,30 @@ TEST_F(Editing, WatchingShowsAnErrorInsteadOfEndingAndTheNextChangeReloads) {
   application->setWatching(false);
   write("scene.vsc", "resolution 100\nfrobnicate\n");
   EXPECT_TRUE(testsupport::endsInError([&] { application->reload(); }));
+}
+
+// A picture a shader reads is watched with the scene: painting it over shows the new one.
+TEST_F(Editing, WatchingFollowsTheTexturePicturesTheSceneRead) {
+  auto paint = [&](std::uint32_t colour) {
+    image picture(8, 8);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) picture.setPixel(x, y, colour);
+    ASSERT_EQ(picture.writeBMP((folder / "pictures/skin.bmp").c_str()), 1);
+  };
+  fs::create_directories(folder / "pictures");
+  paint(0xFFFF0000);
+  write("scene.vsc",
+        "resolution 100\nambient 1 1 1\nsphere ball resolution 12 color 1 1 1\n"
+        "  shader texture texture pictures/skin.bmp blend replace end\nend\ndraw ball\n");
+  application->setWatching(true);
+  quietly([&] { application->openNamedSceneFile("scene.vsc"); });
+  std::vector<std::string> watched = application->watchedFiles();
+  ASSERT_NE(std::find(watched.begin(), watched.end(), (folder / "pictures/skin.bmp").string()), watched.end());
+  EXPECT_GT(shown().at(48, 48) >> 16, 200u);
+  paint(0xFF0000FF);
+  quietly([&] { loopUntil([&] { return (shown().at(48, 48) & 0xFF) > 200; }); });
+  EXPECT_GT(shown().at(48, 48) & 0xFF, 200u) << "the new picture";
+  EXPECT_LT(shown().at(48, 48) >> 16, 60u);
 }
 
 TEST_F(Editing, WatchingCoalescesAFlurryOfChangesIntoOneReload) {
