@@ -12,11 +12,12 @@ constexpr std::size_t reportMessageSize = 1024;
 constexpr std::size_t boxTextSize = 1024;
 
 // Prints the block shared by errors and warnings and returns the line number shown.
-int printBlock(const char* kind, tokenReader& reader, const char* word, bool atWord, const char* message) {
+long long printBlock(const char* kind, tokenReader& reader, const char* word, bool atWord, const char* message) {
   int column = 0;
   char text[tokenReader::lineTextSize];
-  int lineNumber = reader.currentLineText(column, text);
-  std::printf("%s:\t%s\n    File: \t%s\n    Line: \t%d\n    %s\n    ", kind, message, reader.fileName, lineNumber, text);
+  long long lineNumber = reader.currentLineText(column, text);
+  std::printf("%s:\t%s\n    File: \t%s\n    Line: \t%lld\n    %s\n    ", kind, message, reader.fileName, lineNumber,
+              text);
   int spaces = column;
   if (atWord) {
     const char* found = word && *word ? std::strstr(text, word) : nullptr;
@@ -29,9 +30,9 @@ int printBlock(const char* kind, tokenReader& reader, const char* word, bool atW
 [[noreturn]] void errorBlock(tokenReader& reader, const char* word, bool atWord, const char* format, va_list args) {
   char message[reportMessageSize];
   std::vsnprintf(message, sizeof message, format, args);
-  int lineNumber = printBlock("Error", reader, word, atWord, message);
+  long long lineNumber = printBlock("Error", reader, word, atWord, message);
   char box[boxTextSize];
-  std::snprintf(box, sizeof box, "Error in %s(%d):\n%s\nFor more info, see the console window", reader.fileName,
+  std::snprintf(box, sizeof box, "Error in %s(%lld):\n%s\nFor more info, see the console window", reader.fileName,
                 lineNumber, message);
   platform::showMessageBox(box, "Error", platform::BoxIcon::Plain);
   exitAfterError();
