@@ -159,6 +159,7 @@ void mesh::readFaceList(tokenReader& reader, int faceCount) {
   const std::size_t expected = std::clamp(faceCount, 0, reserveLimit);
   triangles.reserve(6 * expected);
   vertices.reserve(expected + expected / 8);
+  corners.reserve(static_cast<int>(expected));
   wordBuffer word;
   for (int f = 0; f < faceCount; ++f) {
     reader.readWord(word);
