@@ -11,7 +11,10 @@
 #include "shaders/facetedShader.h"
 #include "shaders/gouraudShader.h"
 #include "shaders/hiddenlineShader.h"
+#include "shaders/lightMap.h"
 #include "shaders/namedTextures.h"
+#include "shaders/normalMap.h"
+#include "shaders/normalizationCubeMap.h"
 #include "shaders/shadowMap.h"
 #include "shaders/summedAreaMap.h"
 #include "shaders/textureShader.h"
@@ -38,7 +41,7 @@ constexpr shaderType shaderTypes[] = {
     {"hiddenline", make<hiddenlineShader>},
     {"texture", make<textureShader>},
     {"summedareamap", make<summedAreaMap>},
-    {"lightmap", nullptr},
+    {"lightmap", make<lightMap>},
     {"noise", nullptr},
     {"noisemap", nullptr},
     {"noise2d", nullptr},
@@ -49,8 +52,8 @@ constexpr shaderType shaderTypes[] = {
     {"multitexture", nullptr},
     {"phong", nullptr},
     {"texturedphong", nullptr},
-    {"normalmap", nullptr},
-    {"normalizationcubemap", nullptr},
+    {"normalmap", make<normalMap>},
+    {"normalizationcubemap", make<normalizationCubeMap>},
     {"environmentmap", make<environmentMap>},
     {"shadowmap", make<shadowMap>},
     {"glslshader", nullptr},
