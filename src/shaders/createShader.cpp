@@ -9,9 +9,11 @@
 #include "shaders/constantShader.h"
 #include "shaders/environmentMap.h"
 #include "shaders/facetedShader.h"
+#include "shaders/glslShader.h"
 #include "shaders/gouraudShader.h"
 #include "shaders/hiddenlineShader.h"
 #include "shaders/lightMap.h"
+#include "shaders/multiTexture.h"
 #include "shaders/namedTextures.h"
 #include "shaders/normalMap.h"
 #include "shaders/normalizationCubeMap.h"
@@ -49,14 +51,14 @@ constexpr shaderType shaderTypes[] = {
     {"noisemapderiv", nullptr},
     {"noisebumpmap", nullptr},
     {"colormap", nullptr},
-    {"multitexture", nullptr},
+    {"multitexture", make<multiTexture>},
     {"phong", nullptr},
     {"texturedphong", nullptr},
     {"normalmap", make<normalMap>},
     {"normalizationcubemap", make<normalizationCubeMap>},
     {"environmentmap", make<environmentMap>},
     {"shadowmap", make<shadowMap>},
-    {"glslshader", nullptr},
+    {"glslshader", make<glslShader>},
 };
 
 }  // namespace
