@@ -12,9 +12,11 @@
 #include "shaders/gouraudShader.h"
 #include "shaders/hiddenlineShader.h"
 #include "shaders/namedTextures.h"
+#include "shaders/phongShader.h"
 #include "shaders/shadowMap.h"
 #include "shaders/summedAreaMap.h"
 #include "shaders/textureShader.h"
+#include "shaders/texturedPhongShader.h"
 #include "shaders/wireframeShader.h"
 
 namespace {
@@ -47,8 +49,8 @@ constexpr shaderType shaderTypes[] = {
     {"noisebumpmap", nullptr},
     {"colormap", nullptr},
     {"multitexture", nullptr},
-    {"phong", nullptr},
-    {"texturedphong", nullptr},
+    {"phong", make<phongShader>},
+    {"texturedphong", make<texturedPhongShader>},
     {"normalmap", nullptr},
     {"normalizationcubemap", nullptr},
     {"environmentmap", make<environmentMap>},

@@ -98,6 +98,16 @@ const sceneCase scenes[] = {
      "  object flatcube translate 2.1 0 0 shader texture texture textures/arrow.png transform translate 0.5 0 0 end\n"
      "end\n",
      256, 128},
+    // The coarse sphere of examples/maps.vsc, gouraud on the left and phong on the right.
+    {"phong_beside_gouraud",
+     "resolution 256 aspect 2 fov 30 camera 0 0.5 6.5 interest 0 0 0 backgroundcolor 0.1 0.1 0.14\n"
+     "lightambient 0.15 0.15 0.15 lightposition 3 4 8 1\n"
+     "sphere coarse resolution 10 color 0.8 0.25 0.2 specular 40 end\n"
+     "component ball 2\n"
+     "  object coarse translate -1.15 0 0 shader gouraud\n"
+     "  object coarse translate 1.15 0 0 shader phong\n"
+     "end\n",
+     256, 128},
 };
 
 class GoldenImages : public RenderTest {};

@@ -1,0 +1,140 @@
+#include "shaders/phongSubdivision.h"
+
+#include <cmath>
+#include <cstddef>
+#include <limits>
+
+namespace {
+
+void store(float* out, const vector4& v, int n) {
+  const float in[4] = {v.x, v.y, v.z, v.w};
+  for (int i = 0; i < n; ++i) out[i] = in[i];
+}
+
+double squared(double x) { return x * x; }
+
+double edgeLength(const double* p, const double* q) {
+  return std::sqrt(squared(p[0] - q[0]) + squared(p[1] - q[1]) + squared(p[2] - q[2]));
+}
+
+}  // namespace
+
+phongSubdivision::windowProjection phongSubdivision::fromOpenGL() {
+  double modelview[16], projectionMatrix[16];
+  GLint viewport[4];
+  glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+  glGetDoublev(GL_PROJECTION_MATRIX, projectionMatrix);
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  windowProjection result;
+  for (int column = 0; column < 4; ++column)
+    for (int row = 0; row < 4; ++row) {
+      double sum = 0;
+      for (int k = 0; k < 4; ++k) sum += projectionMatrix[k * 4 + row] * modelview[column * 4 + k];
+      result.objectToClip[column * 4 + row] = sum;
+    }
+  for (int i = 0; i < 4; ++i) result.viewport[i] = viewport[i];
+  return result;
+}
+
+// Window coordinates as gluProject gives them: x and y in pixels from the viewport's
+// corner, z the depth value. A corner in the camera's plane (w = 0) has no window
+// position; it is put at infinity, so that its edges count as too long to keep.
+void phongSubdivision::project(const windowProjection& projection, projected& p) const {
+  const double* m = projection.objectToClip;
+  const double x = p.at.position[0], y = p.at.position[1], z = p.at.position[2];
+  double clip[4];
+  for (int row = 0; row < 4; ++row) clip[row] = m[row] * x + m[4 + row] * y + m[8 + row] * z + m[12 + row];
+  if (clip[3] == 0.0) {
+    p.window[0] = p.window[1] = p.window[2] = std::numeric_limits<double>::infinity();
+    return;
+  }
+  const double* viewport = projection.viewport;
+  p.window[0] = viewport[0] + (1 + clip[0] / clip[3]) * viewport[2] / 2;
+  p.window[1] = viewport[1] + (1 + clip[1] / clip[3]) * viewport[3] / 2;
+  p.window[2] = (1 + clip[2] / clip[3]) / 2;
+}
+
+void phongSubdivision::midpoint(const windowProjection& projection, const projected& a, const projected& b,
+                                projected& m) const {
+  for (int i = 0; i < 3; ++i) m.at.position[i] = (a.at.position[i] + b.at.position[i]) / 2;
+  vector4 normal(a.at.normal[0] / 2 + b.at.normal[0] / 2, a.at.normal[1] / 2 + b.at.normal[1] / 2,
+                 a.at.normal[2] / 2 + b.at.normal[2] / 2);
+  normal.normalize();
+  store(m.at.normal, normal, 3);
+  for (int i = 0; i < 4; ++i) m.at.texCoord[i] = (a.at.texCoord[i] + b.at.texCoord[i]) / 2;
+  project(projection, m);
+}
+
+void phongSubdivision::split(const windowProjection& projection, const projected& a, const projected& b,
+                             const projected& c, int depth) {
+  const double longest = std::fmax(edgeLength(a.window, b.window),
+                                   std::fmax(edgeLength(b.window, c.window), edgeLength(c.window, a.window)));
+  // Written so that an undefined length (NaN) splits too, down to the depth limit.
+  if (longest < splitLength || depth >= maxDepth) {
+    pieces.push_back(a.at);
+    pieces.push_back(b.at);
+    pieces.push_back(c.at);
+    return;
+  }
+  projected ab, bc, ca;
+  midpoint(projection, a, b, ab);
+  midpoint(projection, b, c, bc);
+  midpoint(projection, a, c, ca);
+  split(projection, a, ab, ca, depth + 1);
+  split(projection, b, bc, ab, depth + 1);
+  split(projection, c, ca, bc, depth + 1);
+  split(projection, ab, bc, ca, depth + 1);
+}
+
+void phongSubdivision::subdivide(const windowProjection& projection, const vector4& a, const vector4& b,
+                                 const vector4& c, const vector4& na, const vector4& nb, const vector4& nc,
+                                 const vector4* ta, const vector4* tb, const vector4* tc) {
+  projected corners[3] = {};
+  const vector4* positions[3] = {&a, &b, &c};
+  const vector4* normals[3] = {&na, &nb, &nc};
+  const vector4* texCoords[3] = {ta, tb, tc};
+  for (int i = 0; i < 3; ++i) {
+    store(corners[i].at.position, *positions[i], 3);
+    store(corners[i].at.normal, *normals[i], 3);
+    if (texCoords[i]) store(corners[i].at.texCoord, *texCoords[i], 4);
+    project(projection, corners[i]);
+  }
+  split(projection, corners[0], corners[1], corners[2], 0);
+}
+
+void phongSubdivision::subdivideFan(const windowProjection& projection, int count, const vector4* vertices,
+                                    const vector4* normals, const vector4* texCoords) {
+  for (int k = 1; k + 1 < count; ++k) {
+    const vector4* t0 = texCoords ? &texCoords[0] : nullptr;
+    const vector4* tk = texCoords ? &texCoords[k] : nullptr;
+    const vector4* tk1 = texCoords ? &texCoords[k + 1] : nullptr;
+    subdivide(projection, vertices[0], vertices[k], vertices[k + 1], normals[0], normals[k], normals[k + 1], t0, tk,
+              tk1);
+  }
+}
+
+void phongSubdivision::draw(int texCoordComponents, int texCoordUnit) const {
+  if (pieces.empty()) return;
+  constexpr GLsizei stride = sizeof(corner);
+  const corner* first = pieces.data();
+  // The pieces come from memory: no buffer object may be bound as the array source.
+  if (glBindBuffer != nullptr) glBindBuffer(GL_ARRAY_BUFFER, 0);
+  const bool selectsUnits = glClientActiveTexture != nullptr;
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_NORMAL_ARRAY);
+  glVertexPointer(3, GL_FLOAT, stride, first->position);
+  glNormalPointer(GL_FLOAT, stride, first->normal);
+  const bool textured = texCoordComponents > 0 && (selectsUnits || texCoordUnit == 0);
+  if (textured) {
+    if (selectsUnits) glClientActiveTexture(GL_TEXTURE0 + texCoordUnit);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexCoordPointer(texCoordComponents, GL_FLOAT, stride, first->texCoord);
+  }
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(pieces.size()));
+  if (textured) {
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    if (selectsUnits) glClientActiveTexture(GL_TEXTURE0);
+  }
+  glDisableClientState(GL_VERTEX_ARRAY);
+  glDisableClientState(GL_NORMAL_ARRAY);
+}
