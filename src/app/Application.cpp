@@ -7,6 +7,7 @@
 #include "app/AboutBox.h"
 #include "app/resourceFiles.h"
 #include "platform/FileDialog.h"
+#include "platform/MessageBox.h"
 #include "shapes/shape.h"
 
 using namespace platform;
@@ -226,6 +227,15 @@ void Application::saveImageFile() {
     const char* extension = imageFilters[chosen.filterIndex - 1].extension;
     if (!extension) return;  // "All Files" and no extension: nothing is saved
     name = name + "." + extension;
+    // The dialog asked about the name as typed; the name with its extension is another
+    // file, which must not be replaced without asking either.
+    std::error_code error;
+    if (std::filesystem::exists(name, error)) {
+      std::string question = "A file named \"" + name + "\" already exists. Do you want to replace it?";
+      bool replace = askQuestion(question.c_str(), "Confirm Save As", "_Replace", "_Cancel");
+      controlDown = false;
+      if (!replace) return;
+    }
   }
   // What the drawing area shows, also when a scene file's "save" left its off-screen
   // picture selected.

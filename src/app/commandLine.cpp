@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -14,7 +15,7 @@ bool knownFormat(const std::string& format) {
 }  // namespace
 
 const char* usageText() {
-  return "Usage: scenolux [FILE.vsc]\n"
+  return "Usage: scenolux [--watch] [FILE.vsc]\n"
          "       scenolux --render FILE.vsc [--output DIR] [--format bmp|jpg|png|tga] [--time T]...\n"
          "       scenolux --render FILE.vsc [--output DIR] --video avi|mp4\n"
          "       scenolux --render FILE.vsc [--output DIR] [--format bmp|jpg|png|tga] --frames\n"
@@ -23,6 +24,9 @@ const char* usageText() {
          "Without --render, Scenolux opens its window and, when a scene file is given, shows it\n"
          "as if it had been chosen with File > Open VSC File.\n"
          "\n"
+         "  --watch         reload the scene file whenever it or a file it read (include\n"
+         "                  files, pictures, GLSL files) changes on disk; an error in it is\n"
+         "                  shown in the window and does not end the program\n"
          "  --render FILE   draw the scene file without a window: every scene that \"draw\"\n"
          "                  shows is written as a numbered picture (FILE-001.png, ...);\n"
          "                  \"save\", \"savez\" and \"renderdepthmap\" work as usual. Exits with 0,\n"
@@ -39,6 +43,8 @@ const char* usageText() {
          "                  or MPEG-4 when FFmpeg has no H.264 encoder)\n"
          "  --frames        write every frame of that recording as a numbered picture\n"
          "                  instead: FILE-001-f0000.png, FILE-001-f0001.png, ...\n"
+         "Every option that takes a value may also be written --option=value.\n"
+         "\n"
          "  --help          show this text\n"
          "  --version       show the version\n";
 }
@@ -48,7 +54,20 @@ commandLine parseCommandLine(int argc, const char* const* argv) {
   bool render = false, output = false, format = false, times = false, video = false, frames = false;
   for (int i = 1; i < argc; ++i) {
     std::string_view word = argv[i];
+    // "--option=value" is "--option value"; a flag given a value is not understood.
+    std::optional<std::string> attached;
+    if (word.size() > 2 && word.substr(0, 2) == "--") {
+      auto equals = word.find('=');
+      if (equals != std::string_view::npos) {
+        attached = std::string(word.substr(equals + 1));
+        word = word.substr(0, equals);
+      }
+    }
     auto value = [&](std::string& into) {
+      if (attached) {
+        into = *attached;
+        return true;
+      }
       if (i + 1 >= argc) {
         line.error = std::string(word) + " needs a value";
         return false;
@@ -56,11 +75,18 @@ commandLine parseCommandLine(int argc, const char* const* argv) {
       into = argv[++i];
       return true;
     };
+    auto flag = [&] {
+      if (!attached) return true;
+      line.error = std::string(word) + " takes no value";
+      return false;
+    };
     if (word == "--help" || word == "-h") {
+      if (!flag()) return line;
       line.what = commandLine::action::help;
       return line;
     }
     if (word == "--version") {
+      if (!flag()) return line;
       line.what = commandLine::action::version;
       return line;
     }
@@ -108,9 +134,14 @@ commandLine parseCommandLine(int argc, const char* const* argv) {
       line.record = kind == "avi" ? commandLine::recording::avi : commandLine::recording::mp4;
       video = true;
     } else if (word == "--frames") {
+      if (!flag()) return line;
       frames = true;
+    } else if (word == "--watch") {
+      if (!flag()) return line;
+      line.watch = true;
     } else if (word.size() > 1 && word[0] == '-') {
-      line.error = "unknown option '" + std::string(word) + "'";
+      line.error = "unknown option '" + std::string(argv[i]) + "'";
+      line.unknownOption = true;
       return line;
     } else {
       if (!line.sceneFile.empty()) {
@@ -119,6 +150,10 @@ commandLine parseCommandLine(int argc, const char* const* argv) {
       }
       line.sceneFile = word;
     }
+  }
+  if (line.watch && render) {
+    line.error = "--watch does not go with --render";
+    return line;
   }
   if ((output || format || times || video || frames) && !render) {
     const char* option = output   ? "--output"

@@ -5,7 +5,7 @@
 
 // What the command line asks for. The program takes no other configuration.
 //
-//   scenolux [FILE.vsc]                                    the window, FILE opened at start
+//   scenolux [--watch] [FILE.vsc]                          the window, FILE opened at start
 //   scenolux --render FILE.vsc [--output DIR] [--format EXT] [--time T]...  batch drawing into pictures
 //   scenolux --render FILE.vsc [--output DIR] --video avi|mp4                 every animation as a video
 //   scenolux --render FILE.vsc [--output DIR] [--format EXT] --frames         every frame as a picture
@@ -20,10 +20,14 @@ struct commandLine {
   // --video avi, --video mp4 or --frames: each scene's whole animation is recorded.
   enum class recording { none, avi, mp4, frames };
   recording record = recording::none;
+  bool watch = false;          // --watch: reload on every change of the files read
   std::string error;           // set when the line is not understood
+  bool unknownOption = false;  // the error is an option the program does not know
 };
 
 commandLine parseCommandLine(int argc, const char* const* argv);
+
+// "--option=value" is taken as "--option value".
 
 // The text --help prints.
 const char* usageText();

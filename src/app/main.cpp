@@ -50,6 +50,10 @@ int main(int argc, char** argv) {
     default:
       break;
   }
+  if (line.unknownOption) {
+    std::fprintf(stderr, "scenolux: %s\nTry 'scenolux --help' for more information.\n", line.error.c_str());
+    return 2;
+  }
   if (!line.error.empty()) {
     std::fprintf(stderr, "scenolux: %s\n\n%s", line.error.c_str(), usageText());
     return 2;

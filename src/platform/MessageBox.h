@@ -17,8 +17,14 @@ bool interactive();
 // True when an X display can be opened (checked once, then remembered).
 bool displayAvailable();
 
-// Shows a modal box with one OK button and returns when it is closed.
+// Shows a modal box with one OK button and returns when it is closed. The box belongs to
+// the active window: it stays above it and opens centred on it.
 void showMessageBox(const char* text, const char* caption, BoxIcon icon);
+
+// Asks a question in a modal box of the active window with two buttons, `yes` (the
+// default) and `no` (also Escape and closing the box); true for `yes`. Where no box can
+// be shown the answer is `no`, so nothing is done that nobody agreed to.
+bool askQuestion(const char* text, const char* caption, const char* yes, const char* no);
 
 // Sounds the desktop's warning beep (the terminal bell when there is no display).
 void beep();

@@ -15,6 +15,7 @@
 #include "app/AboutBox.h"
 #include "imagefile/image.h"
 #include "platform/FileDialog.h"
+#include "platform/MessageBox.h"
 #include "platform/testing/DialogAnswers.h"
 #include "platform/WindowSystem.h"
 #include "programRun.h"
@@ -354,6 +355,32 @@ TEST_F(ApplicationTest, SaveImageAddsTheFilterExtensionAndWritesInTheChosenFolde
   answerNextFileDialog("", 1);  // Cancel writes nothing
   application->saveImageFile();
   EXPECT_FALSE(fs::exists(folder / "pictures" / "1"));
+}
+
+// The dialog asks only about the name as typed; "tab6" with PNG chosen is tab6.png, and
+// an existing tab6.png is replaced only after a yes.
+TEST_F(ApplicationTest, SaveImageAsksBeforeReplacingTheFileItsExtensionNames) {
+  open("scene.vsc", "resolution 100\nsphere ball color 1 1 1 end\ndraw ball\n");
+  const std::string kept = "not a picture";
+  dir.write("tab6.png", kept);
+  answerNextFileDialog((folder / "tab6").string(), 3);
+  answerNextQuestion(false);
+  application->saveImageFile();
+  EXPECT_EQ(testsupport::readFile((folder / "tab6.png").string()), kept);
+  EXPECT_NE(lastQuestionAsked().find("\"tab6.png\" already exists"), std::string::npos) << lastQuestionAsked();
+
+  answerNextFileDialog((folder / "tab6").string(), 3);
+  answerNextQuestion(true);
+  application->saveImageFile();
+  EXPECT_EQ(testsupport::readFile((folder / "tab6.png").string()).substr(0, 4), "\x89PNG");
+
+  // A new name is written without a question.
+  answerNextFileDialog((folder / "fresh").string(), 1);
+  answerNextQuestion(true);
+  application->saveImageFile();
+  EXPECT_TRUE(fs::exists(folder / "fresh.bmp"));
+  // The answer is still waiting (without it no box can say yes here).
+  EXPECT_TRUE(askQuestion("?", "?", "yes", "no")) << "Save Image asked about a name that was free";
 }
 
 // A scene file's "save" draws off screen at its own size; Save Image still takes the

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "programRun.h"
+#include "support/TestSupport.h"
+
 #include <string>
 #include <vector>
 
@@ -34,6 +37,9 @@ TEST(CommandLine, UnderstoodLines) {
       {{"--help"}, action::help, "", "", "png"},
       {{"demo.vsc", "-h"}, action::help, "demo.vsc", "", "png"},
       {{"--version"}, action::version, "", "", "png"},
+      {{"--render=demo.vsc", "--output=out", "--format=TGA"}, action::render, "demo.vsc", "out", "tga"},
+      {{"--render=x.vsc", "--output=a=b"}, action::render, "x.vsc", "a=b", "png"},
+      {{"--watch", "demo.vsc"}, action::window, "demo.vsc", "", "png"},
   };
   for (const lineCase& c : cases) {
     commandLine line = parse(c.words);
@@ -81,6 +87,11 @@ TEST(CommandLine, MistakesAreNamed) {
       {{"a.vsc", "--format", "png"}, "--format only goes with --render"},
       {{"--render", "a.vsc", "--format", "gif"}, "unknown picture format 'gif' (bmp, jpg, png or tga)"},
       {{"--fullscreen"}, "unknown option '--fullscreen'"},
+      {{"--fullscreen=yes"}, "unknown option '--fullscreen=yes'"},
+      {{"--render", "a.vsc", "--frames=1"}, "--frames takes no value"},
+      {{"--watch=on", "a.vsc"}, "--watch takes no value"},
+      {{"--help=all"}, "--help takes no value"},
+      {{"--watch", "--render", "a.vsc"}, "--watch does not go with --render"},
       {{"a.vsc", "--time", "1"}, "--time only goes with --render"},
       {{"--render", "a.vsc", "--time", "soon"}, "--time needs a number of seconds, not 'soon'"},
       {{"--render", "a.vsc", "--time", "1s"}, "--time needs a number of seconds, not '1s'"},
@@ -99,9 +110,33 @@ TEST(CommandLine, MistakesAreNamed) {
   for (const auto& [words, message] : cases) EXPECT_EQ(parse(words).error, message) << message;
 }
 
+TEST(CommandLine, WatchAndEqualsFormsAreRead) {
+  EXPECT_TRUE(parse({"--watch", "a.vsc"}).watch);
+  EXPECT_TRUE(parse({"a.vsc", "--watch"}).watch);
+  EXPECT_FALSE(parse({"a.vsc"}).watch);
+  commandLine line = parse({"--render=a.vsc", "--time=1.5", "--time", "2", "--video=MP4"});
+  EXPECT_EQ(line.error, "--video and --time cannot go together");
+  line = parse({"--render=a.vsc", "--time=1.5", "--time", "2"});
+  EXPECT_EQ(line.times, (std::vector<double>{1.5, 2}));
+  EXPECT_EQ(parse({"--render=a.vsc", "--video=MP4"}).record, commandLine::recording::mp4);
+  // Only an unknown option is told apart: it gets a one-line answer instead of the usage.
+  EXPECT_TRUE(parse({"--bogus"}).unknownOption);
+  EXPECT_TRUE(parse({"-x", "a.vsc"}).unknownOption);
+  EXPECT_FALSE(parse({"--render"}).unknownOption);
+}
+
+// The real program: one line naming the option and where to look, status 2, no window.
+TEST(CommandLine, AnUnknownOptionGetsOneLineAndAPointerToHelp) {
+  testsupport::TempDir dir;
+  apptest::programRun run = apptest::runProgram({"--bogus=1", "scene.vsc"}, dir.path(), "");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.log, "scenolux: unknown option '--bogus=1'\nTry 'scenolux --help' for more information.\n");
+}
+
 TEST(CommandLine, UsageNamesEveryOption) {
   std::string usage = usageText();
-  for (const char* option : {"--render", "--output", "--format", "--time", "--video", "--frames", "--help", "--version"})
+  for (const char* option :
+       {"--render", "--output", "--format", "--time", "--video", "--frames", "--watch", "--help", "--version"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 

@@ -275,6 +275,17 @@ TEST_F(EndToEnd, AnErrorShowsABoxAndEndsWithStatus1) {
   start({"bad.vsc"}, folder);
   std::string box = waitForWindow("^Error$");
   EXPECT_TRUE(program->running()) << "the program waits for the box to be closed";
+  // The box belongs to the main window: transient for it and centred on it (not at the
+  // screen's corner, over the menu bar).
+  std::string mainWindow = waitForWindow(mainTitle);
+  std::string owner;
+  apptest::runCommand({"xprop", "-id", box, "WM_TRANSIENT_FOR"}, server.name(), &owner);
+  auto hash = owner.find("# ");
+  ASSERT_NE(hash, std::string::npos) << owner;
+  EXPECT_EQ(std::stoul(owner.substr(hash + 2), nullptr, 16), std::stoul(mainWindow)) << owner;
+  geometry main = geometryOf(mainWindow), shown = geometryOf(box);
+  EXPECT_NEAR(shown.x + shown.width / 2, main.x + main.width / 2, 4);
+  EXPECT_NEAR(shown.y + shown.height / 2, main.y + main.height / 2, 4);
   EXPECT_NE(log().find("Error:\tUnknown command: frobnicate"), std::string::npos) << log();
   focus(box);
   key("Escape");

@@ -15,7 +15,11 @@ using FileDialogAnswerer = bool (*)(std::string& path, int& filterIndex);
 // fileName at dotsPerInch.
 using PrintDialogAnswerer = bool (*)(std::string& fileName, int& dotsPerInch);
 
+// Takes the answer for the next question box, if one is waiting; it sees the question.
+using QuestionAnswerer = bool (*)(const char* question, bool& yes);
+
 extern FileDialogAnswerer fileDialogAnswerer;
+extern QuestionAnswerer questionAnswerer;
 extern PrintDialogAnswerer printDialogAnswerer;
 
 }  // namespace platform::detail

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/linux/DialogAnswers.h"
+#include "platform/linux/DialogPlacement.h"
 #include "platform/linux/Gtk.h"
 
 namespace platform {
@@ -69,6 +70,7 @@ bool showFileDialog(const FileDialogOptions& options, FileDialogResult& result) 
   }
   if (options.initialFilter >= 1 && options.initialFilter <= static_cast<int>(filters.size()))
     gtk_file_chooser_set_filter(chooser, filters[static_cast<std::size_t>(options.initialFilter - 1)]);
+  detail::placeDialogOver(dialog, options.owner);
   bool accepted = gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT;
   std::string path;
   int filterIndex = 0;

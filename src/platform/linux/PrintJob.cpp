@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "platform/linux/DialogAnswers.h"
+#include "platform/linux/DialogPlacement.h"
 #include "platform/linux/Gtk.h"
 #include "platform/LastError.h"
 #include "platform/linux/WindowSystemInternal.h"
@@ -61,7 +62,7 @@ PrintJob::~PrintJob() = default;
 
 PrintDialogAnswerer detail::printDialogAnswerer = nullptr;
 
-bool PrintJob::choose(WindowHandle) {
+bool PrintJob::choose(WindowHandle owner) {
   State& s = *state;
   if (printDialogAnswerer && printDialogAnswerer(s.fileName, s.dotsPerInch)) {
     // A4 without margins.
@@ -75,6 +76,7 @@ bool PrintJob::choose(WindowHandle) {
                                                   static_cast<GtkPrintCapabilities>(GTK_PRINT_CAPABILITY_GENERATE_PDF |
                                                                                     GTK_PRINT_CAPABILITY_GENERATE_PS));
     gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
+    placeDialogOver(dialog, owner);
     gint response = gtk_dialog_run(GTK_DIALOG(dialog));
     if (response == GTK_RESPONSE_OK) {
       s.printer = gtk_print_unix_dialog_get_selected_printer(GTK_PRINT_UNIX_DIALOG(dialog));

@@ -13,6 +13,12 @@ namespace platform {
 // of "" answers "Cancel").
 void answerNextFileDialog(const std::string& path, int filterIndex);
 
+// The next question box (askQuestion) answers `yes` or not; the question it was asked is
+// kept for lastQuestionAsked.
+void answerNextQuestion(bool yes);
+// The text of the last question answered through answerNextQuestion ("" before any).
+std::string lastQuestionAsked();
+
 // The next print dialog chooses "Print to File" into this file, at the given resolution
 // (300 dots per inch when it is not positive), on an A4 page without margins. A name
 // ending in ".ps" or ".svg" gives that format, any other a PDF.

@@ -19,6 +19,17 @@ struct printAnswer {
 };
 
 fileAnswer nextFileAnswer;
+bool questionWaiting = false;
+bool questionAnswer = false;
+std::string questionAsked;
+
+bool takeQuestionAnswer(const char* question, bool& yes) {
+  if (!questionWaiting) return false;
+  questionWaiting = false;
+  questionAsked = question ? question : "";
+  yes = questionAnswer;
+  return true;
+}
 printAnswer nextPrintAnswer;
 
 bool takeFileAnswer(std::string& path, int& filterIndex) {
@@ -43,6 +54,14 @@ void answerNextFileDialog(const std::string& path, int filterIndex) {
   nextFileAnswer = {true, path, filterIndex};
   detail::fileDialogAnswerer = takeFileAnswer;
 }
+
+void answerNextQuestion(bool yes) {
+  questionWaiting = true;
+  questionAnswer = yes;
+  detail::questionAnswerer = takeQuestionAnswer;
+}
+
+std::string lastQuestionAsked() { return questionAsked; }
 
 void answerNextPrintDialog(const std::string& fileName, int dotsPerInch) {
   nextPrintAnswer = {true, fileName, dotsPerInch > 0 ? dotsPerInch : 300};
