@@ -6,12 +6,16 @@
 #include "language/sceneFileReports.h"
 #include "language/tokenReader.h"
 #include "language/wordReading.h"
+#include "shaders/colorMap.h"
 #include "shaders/constantShader.h"
 #include "shaders/environmentMap.h"
 #include "shaders/facetedShader.h"
 #include "shaders/gouraudShader.h"
 #include "shaders/hiddenlineShader.h"
 #include "shaders/namedTextures.h"
+#include "shaders/noiseMap.h"
+#include "shaders/noiseMap2D.h"
+#include "shaders/noiseMapDeriv.h"
 #include "shaders/phongShader.h"
 #include "shaders/shadowMap.h"
 #include "shaders/summedAreaMap.h"
@@ -41,13 +45,13 @@ constexpr shaderType shaderTypes[] = {
     {"texture", make<textureShader>},
     {"summedareamap", make<summedAreaMap>},
     {"lightmap", nullptr},
-    {"noise", nullptr},
-    {"noisemap", nullptr},
-    {"noise2d", nullptr},
-    {"noisemap2d", nullptr},
-    {"noisemapderiv", nullptr},
-    {"noisebumpmap", nullptr},
-    {"colormap", nullptr},
+    {"noise", make<noiseMap>},
+    {"noisemap", make<noiseMap>},
+    {"noise2d", make<noiseMap2D>},
+    {"noisemap2d", make<noiseMap2D>},
+    {"noisemapderiv", make<noiseMapDeriv>},
+    {"noisebumpmap", make<noiseMapDeriv>},
+    {"colormap", make<colorMap>},
     {"multitexture", nullptr},
     {"phong", make<phongShader>},
     {"texturedphong", make<texturedPhongShader>},

@@ -33,6 +33,14 @@ phongSubdivision::windowProjection phongSubdivision::fromOpenGL() {
       result.objectToClip[column * 4 + row] = sum;
     }
   for (int i = 0; i < 4; ++i) result.viewport[i] = viewport[i];
+  if (glIsEnabled(GL_CULL_FACE)) {
+    GLint mode = GL_BACK, front = GL_CCW;
+    glGetIntegerv(GL_CULL_FACE_MODE, &mode);
+    glGetIntegerv(GL_FRONT_FACE, &front);
+    result.cullFront = mode == GL_FRONT || mode == GL_FRONT_AND_BACK;
+    result.cullBack = mode == GL_BACK || mode == GL_FRONT_AND_BACK;
+    result.frontCounterClockwise = front == GL_CCW;
+  }
   return result;
 }
 
@@ -44,6 +52,7 @@ void phongSubdivision::project(const windowProjection& projection, projected& p)
   const double x = p.at.position[0], y = p.at.position[1], z = p.at.position[2];
   double clip[4];
   for (int row = 0; row < 4; ++row) clip[row] = m[row] * x + m[4 + row] * y + m[8 + row] * z + m[12 + row];
+  p.w = clip[3];
   if (clip[3] == 0.0) {
     p.window[0] = p.window[1] = p.window[2] = std::numeric_limits<double>::infinity();
     return;
@@ -99,7 +108,21 @@ void phongSubdivision::subdivide(const windowProjection& projection, const vecto
     if (texCoords[i]) store(corners[i].at.texCoord, *texCoords[i], 4);
     project(projection, corners[i]);
   }
+  if (culled(projection, corners[0], corners[1], corners[2])) return;
   split(projection, corners[0], corners[1], corners[2], 0);
+}
+
+// The pieces lie in the triangle's plane and keep its turning direction on the screen
+// while all of it is in front of the camera, so OpenGL would cull every one of them.
+bool phongSubdivision::culled(const windowProjection& projection, const projected& a, const projected& b,
+                              const projected& c) {
+  if (!projection.cullFront && !projection.cullBack) return false;
+  if (!(a.w > 0 && b.w > 0 && c.w > 0)) return false;
+  const double area = (b.window[0] - a.window[0]) * (c.window[1] - a.window[1]) -
+                      (c.window[0] - a.window[0]) * (b.window[1] - a.window[1]);
+  if (area == 0 || !std::isfinite(area)) return false;
+  const bool front = (area > 0) == projection.frontCounterClockwise;
+  return front ? projection.cullFront : projection.cullBack;
 }
 
 void phongSubdivision::subdivideFan(const windowProjection& projection, int count, const vector4* vertices,

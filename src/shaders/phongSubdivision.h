@@ -33,9 +33,13 @@ class phongSubdivision {
   struct windowProjection {
     double objectToClip[16];
     double viewport[4];
+    // Which sides OpenGL culls, if any: a triangle that would be culled whole is left out.
+    bool cullFront = false, cullBack = false;
+    bool frontCounterClockwise = true;
   };
 
-  // The projection in force in OpenGL: its modelview and projection matrices and viewport.
+  // The projection in force in OpenGL: its modelview and projection matrices, viewport
+  // and face culling.
   static windowProjection fromOpenGL();
 
   // Forgets the pieces collected; the array's memory is kept for the next polygon.
@@ -63,7 +67,11 @@ class phongSubdivision {
   struct projected {
     corner at;
     double window[3];
+    double w;  // clip w: the corner lies in front of the camera when it is above 0
   };
+
+  // True when OpenGL would cull the triangle of these corners, all in front of the camera.
+  static bool culled(const windowProjection& projection, const projected& a, const projected& b, const projected& c);
 
   void project(const windowProjection& projection, projected& p) const;
   void split(const windowProjection& projection, const projected& a, const projected& b, const projected& c, int depth);

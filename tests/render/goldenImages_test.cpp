@@ -108,6 +108,14 @@ const sceneCase scenes[] = {
      "  object coarse translate 1.15 0 0 shader phong\n"
      "end\n",
      256, 128},
+    // The stone of examples/maps.vsc: five octaves of 2D noise over a pale sphere.
+    {"noise_stone",
+     "resolution 256 aspect 2 fov 30 camera 0 0.5 6.5 interest 0 0 0 backgroundcolor 0.1 0.1 0.14\n"
+     "lightambient 0.15 0.15 0.15 lightposition 3 4 8 1\n"
+     "sphere ball resolution 40 rotate -90 0 0 color 0.97 0.95 0.9 specular 60\n"
+     "  shader noise2d size 256 period 48 octaves 5 gain 0.55 seed 11 end\n"
+     "end\n",
+     256, 128},
 };
 
 class GoldenImages : public RenderTest {};

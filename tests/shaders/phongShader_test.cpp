@@ -150,6 +150,30 @@ TEST(PhongSubdivision, TrianglesWithoutAWindowSizeStopAtTheDepthLimit) {
   }
 }
 
+TEST(PhongSubdivision, TrianglesThatOpenGLWouldCullAreLeftOut) {
+  // Counter-clockwise on the screen, then the same corners clockwise.
+  const vector4 p0 = pixels(0, 0), p1 = pixels(20, 0), p2 = pixels(0, 20);
+  struct {
+    bool cullFront, cullBack, counterClockwiseFront;
+    int counterClockwisePieces, clockwisePieces;
+  } cases[] = {
+      {false, false, true, 64, 64}, {false, true, true, 64, 0},  {true, false, true, 0, 64},
+      {true, true, true, 0, 0},     {false, true, false, 0, 64},
+  };
+  for (const auto& c : cases) {
+    phongSubdivision::windowProjection projection = flat100();
+    projection.cullFront = c.cullFront;
+    projection.cullBack = c.cullBack;
+    projection.frontCounterClockwise = c.counterClockwiseFront;
+    phongSubdivision split;
+    split.subdivide(projection, p0, p1, p2, up, up, up, nullptr, nullptr, nullptr);
+    EXPECT_EQ(split.pieceCount(), c.counterClockwisePieces);
+    split.clear();
+    split.subdivide(projection, p0, p2, p1, up, up, up, nullptr, nullptr, nullptr);
+    EXPECT_EQ(split.pieceCount(), c.clockwisePieces);
+  }
+}
+
 // Drawing, in a 64 x 64 context.
 constexpr int side = 64;
 
