@@ -2,12 +2,17 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 binaryFile::~binaryFile() { close(); }
 
 bool binaryFile::open(const char* name) {
   close();
   file = std::fopen(name, "rb");
-  if (!file) return false;
+  if (!file) {
+    lastError = errno;
+    return false;
+  }
   // Only regular files have a length to check sizes against (a device or a pipe
   // named like a picture would let a header claim anything).
   struct stat info;
@@ -24,13 +29,19 @@ bool binaryFile::create(const char* name) {
   close();
   file = std::fopen(name, "wb");
   length = position = 0;
+  if (!file) lastError = errno;
   return file != nullptr;
 }
 
 bool binaryFile::close() {
   if (!file) return true;
   bool ok = std::ferror(file) == 0;
-  ok = std::fclose(file) == 0 && ok;
+  if (!ok && lastError == 0) lastError = errno ? errno : EIO;
+  errno = 0;
+  if (std::fclose(file) != 0) {
+    ok = false;
+    if (lastError == 0) lastError = errno ? errno : EIO;
+  }
   file = nullptr;
   return ok;
 }
@@ -61,5 +72,8 @@ bool binaryFile::holdsRows(std::uint64_t rowBytes, std::uint64_t rows) const {
 }
 
 bool binaryFile::write(const void* buffer, std::size_t count) {
-  return file && (count == 0 || std::fwrite(buffer, 1, count, file) == count);
+  if (!file) return false;
+  if (count == 0 || std::fwrite(buffer, 1, count, file) == count) return true;
+  if (lastError == 0) lastError = errno ? errno : EIO;
+  return false;
 }

@@ -40,11 +40,15 @@ class binaryFile {
   bool write(const void* buffer, std::size_t count);
 
   std::FILE* handle() const { return file; }
+  // The system's error number of the last open, create, write or close that failed
+  // (0 when none did), for the reason a report gives.
+  int systemError() const { return lastError; }
 
  private:
   std::FILE* file = nullptr;
   std::uint64_t length = 0;
   std::uint64_t position = 0;
+  int lastError = 0;
 };
 
 // Little-endian fields of BMP and TGA headers.

@@ -221,11 +221,12 @@ int image::readBMP(const char* fileName) {
 }
 
 int image::writeBMP(const char* fileName) {
-  if (!hasPixels()) failFile("Image has no pixels to write", fileName);
+  if (!hasPixels()) failWrite("Image has no pixels to write", fileName);
   std::uint64_t rowBytes = static_cast<std::uint64_t>(width) * 3;
   std::uint64_t pad = (4 - rowBytes % 4) % 4;
   std::uint64_t imageSize = (rowBytes + pad) * height;
-  if (imageSize + fileHeaderSize + infoHeaderSize > UINT32_MAX) failFile("Image too large for a bitmap file", fileName);
+  if (imageSize + fileHeaderSize + infoHeaderSize > UINT32_MAX)
+    failWrite("Image too large for a bitmap file", fileName);
 
   unsigned char header[fileHeaderSize + infoHeaderSize] = {'B', 'M'};
   writeLE32(header + 2, static_cast<std::uint32_t>(imageSize + sizeof header));
@@ -241,12 +242,12 @@ int image::writeBMP(const char* fileName) {
   writeLE32(info + 28, 1053);
 
   binaryFile file;
-  if (!file.create(fileName)) failFile("Couldn't create file", fileName);
+  if (!file.create(fileName)) failWrite("Couldn't create file", fileName, file.systemError());
   bool ok = file.write(header, sizeof header);
 
   // Rows go out whole; the pad bytes stay 0.
   std::unique_ptr<unsigned char[]> row(new (std::nothrow) unsigned char[rowBytes + pad]());
-  if (!row) failFile("Couldn't allocate memory for the image", fileName);
+  if (!row) failWrite("Couldn't allocate memory for the image", fileName);
   for (std::int64_t y = 0; ok && y < height; ++y) {
     unsigned char* out = row.get();
     std::int64_t first = y * width;
@@ -262,6 +263,6 @@ int image::writeBMP(const char* fileName) {
     }
     ok = file.write(row.get(), rowBytes + pad);
   }
-  if (!file.close() || !ok) failFile("Couldn't write file", fileName);
+  if (!file.close() || !ok) failWrite("Couldn't write file", fileName, file.systemError());
   return 1;
 }

@@ -190,3 +190,13 @@ void image::failFile(const char* message, const char* fileName) {
   std::snprintf(text, sizeof text, "%s\nWhile trying to read file '%s'", message, fileName);
   fatalError("%s", text);
 }
+
+void image::failWrite(const char* message, const char* fileName, int systemError) {
+  char text[512];
+  if (systemError)
+    std::snprintf(text, sizeof text, "%s\nWhile trying to write file '%s': %s", message, fileName,
+                  std::strerror(systemError));
+  else
+    std::snprintf(text, sizeof text, "%s\nWhile trying to write file '%s'", message, fileName);
+  fatalError("%s", text);
+}

@@ -11,7 +11,8 @@
 // so their rows stay in file order; PNG and JPEG files store the top row first and are
 // turned over when read and written, so every format gives the same picture.
 //
-// Every read or write failure ends the program through fail() (see diagnostics/Diagnostics.h).
+// Every read or write failure ends the program through fatalError (see
+// diagnostics/Diagnostics.h), naming the file and whether it was being read or written.
 class image {
  public:
   static constexpr int nameSize = 80;
@@ -95,4 +96,7 @@ class image {
   // Rows turned into 3-byte (or, when alpha, 4-byte) blue-first pixels for the writers.
   std::unique_ptr<unsigned char[]> convertedRows(int outBytesPerPixel) const;
   [[noreturn]] static void failFile(const char* message, const char* fileName);
+  // A writer's failure: "<message>\nWhile trying to write file '<name>'", followed by
+  // the system's reason when systemError (an errno value) is not 0.
+  [[noreturn]] static void failWrite(const char* message, const char* fileName, int systemError = 0);
 };

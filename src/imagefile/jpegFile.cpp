@@ -144,7 +144,7 @@ int image::readJPEG(const char* fileName) {
 }
 
 int image::writeJPEG(const char* fileName) {
-  if (!hasPixels()) failFile("Image has no pixels to write", fileName);
+  if (!hasPixels()) failWrite("Image has no pixels to write", fileName);
   std::unique_ptr<unsigned char[]> converted;
   const unsigned char* rows = pixels.get();
   if (bytesPerPixel < 3) {
@@ -154,9 +154,9 @@ int image::writeJPEG(const char* fileName) {
   int bytes = bytesPerPixel == 4 ? 4 : 3;
 
   binaryFile file;
-  if (!file.create(fileName)) failFile("Couldn't create file", fileName);
+  if (!file.create(fileName)) failWrite("Couldn't create file", fileName, file.systemError());
   jpegWriter writer;
   bool ok = encode(writer, file.handle(), rows, width, height, bytes);
-  if (!file.close() || !ok) failFile("Couldn't write file", fileName);
+  if (!file.close() || !ok) failWrite("Couldn't write file", fileName, file.systemError());
   return 1;
 }

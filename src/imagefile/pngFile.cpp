@@ -57,7 +57,7 @@ int image::readPNG(const char* fileName) {
 }
 
 int image::writePNG(const char* fileName) {
-  if (!hasPixels()) failFile("Image has no pixels to write", fileName);
+  if (!hasPixels()) failWrite("Image has no pixels to write", fileName);
   std::unique_ptr<unsigned char[]> converted;
   const unsigned char* rows = pixels.get();
   if (bytesPerPixel < 3) {
@@ -67,12 +67,12 @@ int image::writePNG(const char* fileName) {
   int outBytes = bytesPerPixel == 4 ? 4 : 3;
 
   binaryFile file;
-  if (!file.create(fileName)) failFile("Couldn't create file", fileName);
+  if (!file.create(fileName)) failWrite("Couldn't create file", fileName, file.systemError());
   pngImage png;
   png.state.width = width;
   png.state.height = height;
   png.state.format = outBytes == 4 ? PNG_FORMAT_BGRA : PNG_FORMAT_BGR;
   bool ok = png_image_write_to_stdio(&png.state, file.handle(), 0, rows, -width * outBytes, nullptr);
-  if (!file.close() || !ok) failFile("Couldn't write file", fileName);
+  if (!file.close() || !ok) failWrite("Couldn't write file", fileName, file.systemError());
   return 1;
 }

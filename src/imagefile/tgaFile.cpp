@@ -146,11 +146,11 @@ int image::writeTGA(const char* fileName) {
     char message[400];
     std::snprintf(message, sizeof message, "%s is a colormapped file\n%s", fileName,
                   "WriteTGATgaFile can't write it as a type-2 file\n");
-    failFile(message, fileName);
+    failWrite(message, fileName);
   }
-  if (!hasPixels()) failFile("Image has no pixels to write", fileName);
+  if (!hasPixels()) failWrite("Image has no pixels to write", fileName);
   if (width > maxSide || height > maxSide)
-    failFile("Images larger than 65535 pixels a side can't be written as targa files", fileName);
+    failWrite("Images larger than 65535 pixels a side can't be written as targa files", fileName);
 
   unsigned char header[headerSize] = {0, 0, 2};
   writeLE16(header + 8, 256);   // x origin
@@ -161,9 +161,9 @@ int image::writeTGA(const char* fileName) {
   header[17] = bytesPerPixel == 4 ? 8 : 0;  // alpha bits
 
   binaryFile file;
-  if (!file.create(fileName)) failFile("Couldn't create file", fileName);
+  if (!file.create(fileName)) failWrite("Couldn't create file", fileName, file.systemError());
   bool ok = file.write(header, sizeof header) &&
             file.write(pixels.get(), static_cast<std::size_t>(width) * height * bytesPerPixel);
-  if (!file.close() || !ok) failFile("Couldn't write file", fileName);
+  if (!file.close() || !ok) failWrite("Couldn't write file", fileName, file.systemError());
   return 1;
 }

@@ -8,5 +8,8 @@
 // show the "Error" box and end the program like fatalError (diagnostics/Diagnostics.h).
 [[noreturn]] void reportError(tokenReader& reader, const char* word, const char* format, ...) SCENOLUX_PRINTF(3, 4);
 [[noreturn]] void reportErrorHere(tokenReader& reader, const char* format, ...) SCENOLUX_PRINTF(2, 3);
+// An error at the word that follows `position`, a place remembered with tell() before the
+// word (usually a number) was read: its line is shown with the caret under it.
+[[noreturn]] void reportErrorAt(tokenReader& reader, long position, const char* format, ...) SCENOLUX_PRINTF(3, 4);
 void reportWarning(tokenReader& reader, const char* word, const char* format, ...) SCENOLUX_PRINTF(3, 4);
 void reportWarningHere(tokenReader& reader, const char* format, ...) SCENOLUX_PRINTF(2, 3);

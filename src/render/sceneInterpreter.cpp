@@ -68,7 +68,9 @@ void fovCommand(commandContext& c) {
 
 void resolutionCommand(commandContext& c) {
   int pixels;
+  long at = c.reader.tell();
   if (!c.reader.readInt(pixels)) reportErrorHere(c.reader, "Incomplete Resolution Data");
+  if (pixels < 0) reportErrorAt(c.reader, at, "Resolution %d cannot be negative", pixels);
   c.theScene.resolution = pixels;
   c.reader.skipNumbers();
 }
@@ -82,9 +84,10 @@ void animationLengthCommand(commandContext& c) {
 
 void framesPerSecondCommand(commandContext& c) {
   int count;
+  long at = c.reader.tell();
   if (!c.reader.readInt(count)) reportErrorHere(c.reader, "Missing frame rate following framesPerSecond command\n");
   // Playback ticks every 1000 / rate milliseconds and a frame stands for position / rate seconds.
-  if (count <= 0) reportErrorHere(c.reader, "Frame rate must be at least 1 frame per second, not %d", count);
+  if (count <= 0) reportErrorAt(c.reader, at, "Frame rate must be at least 1 frame per second, not %d", count);
   if (c.theScene.application) c.theScene.application->setFramesPerSecond(count);
 }
 
@@ -128,7 +131,9 @@ void spotExponentCommand(commandContext& c) {
 
 void ambientCommand(commandContext& c) { readColor(c.reader, c.theScene.ambient, "Incomplete Ambient Light Data"); }
 // The background reports a missing number with the ambient light's message.
-void backgroundCommand(commandContext& c) { readColor(c.reader, c.theScene.background, "Incomplete Ambient Light Data"); }
+void backgroundCommand(commandContext& c) {
+  readColor(c.reader, c.theScene.background, "Incomplete Ambient Light Data");
+}
 
 // Reading goes on in the included file, opened in the next reader up; at its end it
 // returns to the including file.
@@ -154,6 +159,13 @@ void saveCommand(commandContext& c) {
   wordBuffer file;
   c.reader.readWord(file);
   if (!isLetterOrDigit(file[0])) reportError(c.reader, c.word, "Couldn't find name of file to save scene '%s'", name);
+  // The picture is a frame of its own: shaders that draw off screen first (shadow maps,
+  // environment maps) make their maps for it, as they do before every frame shown.
+  // Saved without a "draw" before, it would otherwise lack its shadows and reflections.
+  if (shape* saved = c.theScene.currentShape) {
+    saved->unprepare();
+    saved->prepare();
+  }
   if (std::strcmp(c.word, "savez") == 0) {
     c.theScene.renderToFile("");
     c.theScene.saveDepthImage(file);
@@ -215,8 +227,7 @@ const command commands[] = {
 
 const command* findCommand(const char* word) {
   for (const command& candidate : commands) {
-    if (candidate.prefix ? startsWith(word, candidate.keyword) : equals(word, candidate.keyword))
-      return &candidate;
+    if (candidate.prefix ? startsWith(word, candidate.keyword) : equals(word, candidate.keyword)) return &candidate;
   }
   return nullptr;
 }

@@ -100,7 +100,9 @@ void component::readBody(tokenReader& reader) {
   removeAllChildren();
   depth = 1;
   int count = 0;
+  long at = reader.tell();
   if (!reader.readInt(count)) reportErrorHere(reader, "Component command must be followed by a component count");
+  if (count < 0) reportErrorAt(reader, at, "Component count %d of %s cannot be negative", count, objectName);
 
   // Undone however the block ends, also when an error unwinds (tests, fuzzing).
   struct readingFlag {

@@ -140,7 +140,9 @@ vector4 mesh::extent() {
 void mesh::readBody(tokenReader& reader) {
   clear();
   int faceCount = 0;
+  long at = reader.tell();
   if (reader.readInt(faceCount)) {
+    if (faceCount < 0) reportErrorAt(reader, at, "Face count %d of mesh %s cannot be negative", faceCount, objectName);
     readFaceList(reader, faceCount);
   } else {
     wordBuffer word;
@@ -168,7 +170,9 @@ void mesh::readFaceList(tokenReader& reader, int faceCount) {
           "Insufficient number of faces or objects for mesh: %s\nEncountered '%s' before all faces were complete",
           objectName, word);
     int cornerCount = 0;
+    long at = reader.tell();
     if (!reader.readInt(cornerCount)) reportErrorHere(reader, "Syntax error in face command.  # Vertices not found.");
+    if (cornerCount < 0) reportErrorAt(reader, at, "Vertex count %d of a face cannot be negative", cornerCount);
     positions.clear();
     for (int c = 0; c < cornerCount; ++c) {
       vector4 p(0, 0, 0, 1);
@@ -185,7 +189,9 @@ void mesh::readIndexed(tokenReader& reader, const char* firstWord) {
   if (!startsWith(firstWord, "vert"))
     reportError(reader, firstWord, "An indexed mesh must begin with a Vertices command");
   int count = 0;
+  long at = reader.tell();
   if (!reader.readInt(count)) reportErrorHere(reader, "Vertices command must be followed by a vertex count");
+  if (count < 0) reportErrorAt(reader, at, "Vertex count %d cannot be negative", count);
   // The records are made as their vertices are read, so a wrong count costs no memory.
   vertices.reserve(std::clamp(count, 0, reserveLimit));
 
@@ -240,14 +246,18 @@ void mesh::readIndexed(tokenReader& reader, const char* firstWord) {
   reader.readWord(word);
   if (!startsWith(word, "faces")) reportError(reader, word, "Vertex list must be followed by face list");
   int faceCount = 0;
+  at = reader.tell();
   if (!reader.readInt(faceCount)) reportErrorHere(reader, "Faces command must be followed by a face count");
+  if (faceCount < 0) reportErrorAt(reader, at, "Face count %d of mesh %s cannot be negative", faceCount, objectName);
   triangles.reserve(6 * static_cast<std::size_t>(std::clamp(faceCount, 0, reserveLimit)));  // quadrilaterals
   if (!reader.readWord(word) || !startsWith(word, "face"))
     reportErrorHere(reader, "A face must begin with a 'face' command");
 
   for (int f = 0; f < faceCount; ++f) {
     int cornerCount = 0;
+    at = reader.tell();
     if (!reader.readInt(cornerCount)) reportErrorHere(reader, "face command must be followed by a vertex count");
+    if (cornerCount < 0) reportErrorAt(reader, at, "Vertex count %d of a face cannot be negative", cornerCount);
     for (;;) {
       // The file ending inside the face list would otherwise leave nothing to stop at.
       if (!reader.readWord(word)) reportErrorHere(reader, "End reached before %d faces were found", faceCount);

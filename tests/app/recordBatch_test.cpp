@@ -93,8 +93,8 @@ TEST_F(RecordBatch, VideoAviRecordsEveryFrameOfEveryScene) {
 
 // On a terminal (here the pseudo-terminal of script(1)) the progress is one line written over.
 TEST_F(RecordBatch, OnATerminalTheProgressIsWrittenOverInPlace) {
-  std::string command = "'" + apptest::programPath() + "' --render '" + scene + "' --output '" + dir.path() +
-                        "/out' --video avi";
+  std::string command =
+      "'" + apptest::programPath() + "' --render '" + scene + "' --output '" + dir.path() + "/out' --video avi";
   std::string printed;
   int status = apptest::runCommand({"script", "-qec", command, "/dev/null"}, apptest::currentDisplay(), &printed,
                                    std::chrono::seconds(120));
@@ -143,7 +143,8 @@ TEST_F(RecordBatch, FramesWritesEveryFrameAsANumberedPicture) {
   ASSERT_EQ(frame.width, atTime.width);
   int differing = 0;
   for (int y = 0; y < frame.height; ++y)
-    for (int x = 0; x < frame.width; ++x) differing += (frame.getPixel(x, y) & 0xFFFFFF) != (atTime.getPixel(x, y) & 0xFFFFFF);
+    for (int x = 0; x < frame.width; ++x)
+      differing += (frame.getPixel(x, y) & 0xFFFFFF) != (atTime.getPixel(x, y) & 0xFFFFFF);
   EXPECT_EQ(differing, 0);
 }
 
@@ -154,9 +155,12 @@ TEST_F(RecordBatch, AFolderThatCannotBeWrittenEndsWithStatus1) {
     const char* value;
     const char* message;
   } failures[] = {
-      {"--video", "avi", "Couldn't create '/proc/moving-001.avi': No such file or directory\nUnable to create the avi file\n"},
-      {"--video", "mp4", "Couldn't create '/proc/moving-001.mp4': No such file or directory\nUnable to create the mp4 file\n"},
-      {"--frames", nullptr, "Couldn't create file\nWhile trying to read file '/proc/moving-001-f0000.png'"},
+      {"--video", "avi",
+       "Couldn't create '/proc/moving-001.avi': No such file or directory\nUnable to create the avi file\n"},
+      {"--video", "mp4",
+       "Couldn't create '/proc/moving-001.mp4': No such file or directory\nUnable to create the mp4 file\n"},
+      {"--frames", nullptr,
+       "Couldn't create file\nWhile trying to write file '/proc/moving-001-f0000.png': No such file or directory"},
   };
   for (const failure& f : failures) {
     std::vector<std::string> arguments{"--render", scene, "--output", "/proc", f.option};

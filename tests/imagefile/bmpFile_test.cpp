@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "imageFixtures.h"
 
 using fixtures::bmpFile;
@@ -7,6 +9,7 @@ using fixtures::bytes;
 using fixtures::errorOf;
 using fixtures::failText;
 using fixtures::pixelBytes;
+using fixtures::writeFailText;
 using Pixels = std::vector<unsigned char>;
 
 namespace {
@@ -251,14 +254,26 @@ TEST(BmpWrite, RowsArePaddedAndWrittenBottomFirst) {
   EXPECT_EQ(file.substr(54), std::string(rows));
 }
 
-TEST(BmpWrite, ReportsAFileThatCannotBeCreated) {
+TEST(BmpWrite, ReportsAFileThatCannotBeCreatedWithTheSystemsReason) {
   testsupport::TempDir dir;
+  dir.write("plain", "x");
+  std::filesystem::create_directory(dir.file("folder.bmp"));
   image picture(1, 1);
-  std::string path = dir.file("no/such/dir/x.bmp");
-  EXPECT_EQ(errorOf([&] { picture.writeBMP(path.c_str()); }), failText("Couldn't create file", path));
+  const struct {
+    const char* name;
+    const char* reason;
+  } cases[] = {
+      {"no/such/dir/x.bmp", "No such file or directory"},
+      {"plain/x.bmp", "Not a directory"},
+      {"folder.bmp", "Is a directory"},
+  };
+  for (const auto& c : cases) {
+    std::string path = dir.file(c.name);
+    EXPECT_EQ(errorOf([&] { picture.writeBMP(path.c_str()); }), writeFailText("Couldn't create file", path, c.reason));
+  }
   image empty;
   EXPECT_EQ(errorOf([&] { empty.writeBMP(dir.file("e.bmp").c_str()); }),
-            failText("Image has no pixels to write", dir.file("e.bmp")));
+            writeFailText("Image has no pixels to write", dir.file("e.bmp")));
 }
 
 }  // namespace

@@ -104,4 +104,9 @@ inline std::string failText(const std::string& message, const std::string& file)
   return message + "\nWhile trying to read file '" + file + "'\n";
 }
 
+// What a writer prints when it fails: the message, the file, and the system's reason.
+inline std::string writeFailText(const std::string& message, const std::string& file, const std::string& reason = "") {
+  return message + "\nWhile trying to write file '" + file + "'" + (reason.empty() ? "" : ": " + reason) + "\n";
+}
+
 }  // namespace fixtures

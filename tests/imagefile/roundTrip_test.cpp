@@ -18,6 +18,7 @@ using fixtures::errorOf;
 using fixtures::failText;
 using fixtures::pixelBytes;
 using fixtures::tgaFile;
+using fixtures::writeFailText;
 using Pixels = std::vector<unsigned char>;
 
 namespace {
@@ -220,7 +221,8 @@ TEST(PngAndJpeg, RefusedFilesReportWhy) {
             failText("Couldn't open JPEG file", dir.file("missing.jpg")));
   image some(1, 1);
   for (const char* name : {"no/dir/x.png", "no/dir/x.jpg"})
-    EXPECT_EQ(errorOf([&] { some.write(dir.file(name).c_str()); }), failText("Couldn't create file", dir.file(name)));
+    EXPECT_EQ(errorOf([&] { some.write(dir.file(name).c_str()); }),
+              writeFailText("Couldn't create file", dir.file(name), "No such file or directory"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@ using fixtures::errorOf;
 using fixtures::failText;
 using fixtures::pixelBytes;
 using fixtures::tgaFile;
+using fixtures::writeFailText;
 using Pixels = std::vector<unsigned char>;
 using namespace std::string_literals;
 
@@ -204,13 +205,14 @@ TEST_F(Tga, WriterRefusals) {
   picture.kind = 1;
   std::string out = dir.file("out.tga");
   EXPECT_EQ(errorOf([&] { picture.writeTGA(out.c_str()); }),
-            failText(out + " is a colormapped file\nWriteTGATgaFile can't write it as a type-2 file\n", out));
+            writeFailText(out + " is a colormapped file\nWriteTGATgaFile can't write it as a type-2 file\n", out));
   picture.kind = 2;
   std::string nowhere = dir.file("no/such/dir/out.tga");
-  EXPECT_EQ(errorOf([&] { picture.writeTGA(nowhere.c_str()); }), failText("Couldn't create file", nowhere));
+  EXPECT_EQ(errorOf([&] { picture.writeTGA(nowhere.c_str()); }),
+            writeFailText("Couldn't create file", nowhere, "No such file or directory"));
   image wide(65536, 1);
   EXPECT_EQ(errorOf([&] { wide.writeTGA(out.c_str()); }),
-            failText("Images larger than 65535 pixels a side can't be written as targa files", out));
+            writeFailText("Images larger than 65535 pixels a side can't be written as targa files", out));
 }
 
 }  // namespace

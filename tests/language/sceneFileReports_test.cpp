@@ -5,13 +5,14 @@
 
 #include <string>
 
+#include "support/ErrorCapture.h"
 #include "support/TestSupport.h"
 
 namespace {
 
+using ::testing::ExitedWithCode;
 using testsupport::captureStdout;
 using testsupport::TempDir;
-using ::testing::ExitedWithCode;
 
 // Reads words until the reader stands just after `word`.
 void readUpTo(tokenReader& reader, const char* word) {
@@ -31,8 +32,8 @@ TEST(Diagnostics, ErrorBlockPutsTheCaretUnderTheWord) {
     readUpTo(reader, "foo");
     reportError(reader, "foo", "Unknown command: %s", "foo");
   };
-  std::string expected = "Error:\tUnknown command: foo\n    File: \t" + path +
-                         "\n    Line: \t12\n      foo 1 2\n      ^\n";
+  std::string expected =
+      "Error:\tUnknown command: foo\n    File: \t" + path + "\n    Line: \t12\n      foo 1 2\n      ^\n";
   EXPECT_EXIT(run(), ExitedWithCode(1), "");
   // The same block, captured in this process with an exit handler that unwinds.
   setErrorExitHandler([] { throw 1; });
@@ -57,12 +58,27 @@ TEST(Diagnostics, CaretPlacementRules) {
   };
   const Case cases[] = {
       // At the read position: the tab counts 4 columns.
-      {"here", [](tokenReader& r) { readUpTo(r, "1"); r.skipBlanks(); reportErrorHere(r, "m"); },
+      {"here",
+       [](tokenReader& r) {
+         readUpTo(r, "1");
+         r.skipBlanks();
+         reportErrorHere(r, "m");
+       },
        "              ^\n"},
       // At a word: its byte offset in the line text (the tab is one byte).
-      {"word", [](tokenReader& r) { readUpTo(r, "1"); reportError(r, "1", "m"); }, "         ^\n"},
+      {"word",
+       [](tokenReader& r) {
+         readUpTo(r, "1");
+         reportError(r, "1", "m");
+       },
+       "         ^\n"},
       // A word not on the line (the file writes it in capitals) gives column 0.
-      {"missing", [](tokenReader& r) { readUpTo(r, "2"); reportError(r, "cam", "m"); }, "    ^\n"},
+      {"missing",
+       [](tokenReader& r) {
+         readUpTo(r, "2");
+         reportError(r, "cam", "m");
+       },
+       "    ^\n"},
   };
   for (const Case& c : cases) {
     std::string out = captureStdout([&] {
@@ -77,6 +93,61 @@ TEST(Diagnostics, CaretPlacementRules) {
     EXPECT_EQ(out.substr(out.size() - c.caretLine.size()), c.caretLine) << c.name << "\n" << out;
   }
   setErrorExitHandler(nullptr);
+}
+
+// A word that was the last of its line has had its line feed read with it: the report
+// shows the line where the word was read, with the caret under it, not the next line.
+TEST(Diagnostics, ReportAtAWordShowsTheLineWhereItWasRead) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    const char* text;
+    const char* word;  // read up to and including this word, then reported at
+    int line;
+    std::string lineText;
+    int caret;
+  };
+  const Case cases[] = {
+      {"last line", "cam 0 0 5\n  draw bal\n", "bal", 1, "  draw bal", 7},
+      {"no line end", "cam 0 0 5\n  draw bal", "bal", 1, "  draw bal", 7},
+      {"next line names it", "draw bal\nbal 1\n", "bal", 0, "draw bal", 5},
+      {"blank lines after", "\tdraw bal\r\n\n\n", "bal", 0, "\tdraw bal", 6},
+      {"comment after", "x\n  frob\n// frob\n# more\n", "frob", 1, "  frob", 2},
+      {"comment before", "# frob\nfrob\n", "frob", 1, "frob", 0},
+  };
+  for (const Case& c : cases) {
+    std::string path = dir.write("s.vsc", c.text);
+    std::string out;
+    tokenReader reader;
+    reader.open(path.c_str());
+    readUpTo(reader, c.word);
+    // Comments after the word are passed as the interpreter would pass them.
+    reader.skipBlanks();
+    long before = reader.tell();
+    int lineBefore = reader.line;
+    EXPECT_TRUE(testsupport::endsInError([&] { reportError(reader, c.word, "m"); }, &out)) << c.name;
+    std::string expected = "Error:\tm\n    File: \t" + path + "\n    Line: \t" + std::to_string(c.line) + "\n    " +
+                           c.lineText + "\n    " + std::string(c.caret, ' ') + "^\n";
+    EXPECT_EQ(out, expected) << c.name;
+    // Looking back leaves the reader where it was.
+    EXPECT_EQ(reader.tell(), before) << c.name;
+    EXPECT_EQ(reader.line, lineBefore) << c.name;
+  }
+}
+
+TEST(Diagnostics, ReportAtAPositionShowsTheWordThatFollowsIt) {
+  TempDir dir;
+  std::string path = dir.write("s.vsc", "framespersecond\n   0\ncam");
+  tokenReader reader;
+  reader.open(path.c_str());
+  char word[64];
+  reader.readWord(word);
+  long at = reader.tell();
+  int count;
+  reader.readInt(count);
+  std::string out;
+  EXPECT_TRUE(testsupport::endsInError([&] { reportErrorAt(reader, at, "bad %d", count); }, &out));
+  EXPECT_EQ(out, "Error:\tbad 0\n    File: \t" + path + "\n    Line: \t1\n       0\n       ^\n");
 }
 
 TEST(Diagnostics, WarningPrintsAndLeavesTheReaderWhereItWas) {

@@ -223,6 +223,53 @@ TEST_F(SceneInterpreter, UnknownCommandReportNamesTheWordAndLine) {
   EXPECT_THAT(output, HasSubstr("    File: \tmain.vsc\n    Line: \t2\n      Bogus 1\n"));
 }
 
+// Each word here is the last of its line: the report shows that line, caret under it.
+TEST_F(SceneInterpreter, ReportsShowTheLineOfAWordThatEndedItsLine) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"cam 1 2 3\ndraw bal\n", "Line: \t1\n    draw bal\n         ^\n"},
+      {"cam 1 2 3\ndraw bal", "Line: \t1\n    draw bal\n         ^\n"},
+      {"framespersecond 0\ncam 1 2 3\n", "Line: \t0\n    framespersecond 0\n                    ^\n"},
+      {"cam 1 2 3 bogus\n\ncam 1 2 3\n", "Line: \t0\n    cam 1 2 3 bogus\n              ^\n"},
+  };
+  for (const auto& [text, block] : cases) {
+    EXPECT_NE(open(text), "") << text;
+    EXPECT_THAT(output, HasSubstr(block)) << text;
+  }
+}
+
+// A negative count would read nothing and pass without a word; each is refused with the
+// caret under the number.
+TEST_F(SceneInterpreter, NegativeCountsAreRefusedAtTheNumber) {
+  const std::string tri = "vert coord 0 0 0 vert coord 1 0 0 vert coord 0 1 0 endvertices ";
+  struct Case {
+    std::string text;
+    const char* message;
+    std::string line;    // the line the report shows
+    const char* number;  // the caret stands under it
+  };
+  const Case cases[] = {
+      {"res -5\n", "Resolution -5 cannot be negative", "res -5", "-5"},
+      {"component c\n  -3\nend\n", "Component count -3 of c cannot be negative", "  -3", "-3"},
+      {"mesh m -7 end\n", "Face count -7 of mesh m cannot be negative", "mesh m -7 end", "-7"},
+      {"mesh m 1 face -5 end\n", "Vertex count -5 of a face cannot be negative", "mesh m 1 face -5 end", "-5"},
+      {"mesh m vertices -2 vert coord 0 0 0\n", "Vertex count -2 cannot be negative",
+       "mesh m vertices -2 vert coord 0 0 0", "-2"},
+      {"mesh m vertices 3 " + tri + "faces -1 face 3 index 0 1 2 endfaces end",
+       "Face count -1 of mesh m cannot be negative",
+       "mesh m vertices 3 " + tri + "faces -1 face 3 index 0 1 2 endfaces end", "-1"},
+      {"mesh m vertices 3 " + tri + "faces 1 face -3 index 0 1 2 endfaces end",
+       "Vertex count -3 of a face cannot be negative",
+       "mesh m vertices 3 " + tri + "faces 1 face -3 index 0 1 2 endfaces end", "-3"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(open(c.text), c.message) << c.text;
+    std::string caret = "\n    " + c.line + "\n    " + std::string(c.line.find(c.number), ' ') + "^\n";
+    EXPECT_THAT(output, HasSubstr(caret)) << c.text;
+  }
+  // Zero is a count like any other.
+  EXPECT_EQ(open("res 0\nmesh m 0 end component c 0 end\n"), "");
+}
+
 TEST_F(SceneInterpreter, LightCountingAndTheWarningAtLightSeven) {
   std::string eight;
   for (int i = 0; i < 8; ++i) eight += "lightp " + std::to_string(i) + " 0 0\n";

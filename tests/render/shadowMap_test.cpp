@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "imagefile/image.h"
@@ -141,6 +142,14 @@ TEST_F(ShadowMapTest, TheBallShadowsTheFloorWhereTheLightSaysSo) {
   EXPECT_GT(brightness(colourAt(shot, inShadow, 52)), 300);
 }
 
+TEST_F(ShadowMapTest, APictureSavedWithoutADrawHasItsShadow) {
+  run(world("") + "save world shot.bmp\n");
+  image shot;
+  ASSERT_EQ(shot.readBMP("shot.bmp"), 1);
+  EXPECT_LT(brightness(colourAt(shot, inShadow, 32)), 40);
+  EXPECT_GT(brightness(colourAt(shot, inLight, 32)), 300);
+}
+
 TEST_F(ShadowMapTest, TheFirstFreeSlotIsTakenOnTheFirstFrameAndKept) {
   run(world("") + "draw world\n");
   EXPECT_EQ(floorShadow()->pBufferIndex, 0);  // no other pBuffer yet
@@ -245,12 +254,13 @@ TEST_F(ShadowMapTest, AShadowMapInsideItsOwnSceneShapeDrawsOneDepthPassAFrame) {
 }
 
 TEST_F(ShadowMapTest, SoftEdgesNeedTheirNumber) {
-  run(world("softedged") + "draw world\n");
+  // Near and far close around the scene: the depth changes quickly across the floor.
+  run(world("softedged near 6 far 14") + "draw world\n");
   EXPECT_FALSE(floorShadow()->softEdged);
   EXPECT_EQ(floorShadow()->jitterTexture, 0u);
   image hard = picture();
 
-  run(world("softedged 1") + "draw world\n");
+  run(world("softedged 1 near 6 far 14") + "draw world\n");
   shadowMap* shadow = floorShadow();
   ASSERT_TRUE(shadow->softEdged);
   ASSERT_NE(shadow->jitterTexture, 0u);
@@ -278,6 +288,13 @@ TEST_F(ShadowMapTest, SoftEdgesNeedTheirNumber) {
   };
   EXPECT_GT(between(soft), between(hard) + 10);
   EXPECT_LT(brightness(colourAt(soft, inShadow, 32)), 120);  // the middle is still dark
+  // Away from the shadow the floor, tilted towards the light, is lit as evenly as with
+  // hard edges: the samples beside a fragment do not shadow the plane they lie in.
+  int grains = 0;
+  for (int y = 4; y < 60; ++y)
+    for (int x = 2; x < 30; ++x)
+      grains += std::abs(brightness(colourAt(soft, x, y)) - brightness(colourAt(hard, x, y))) > 30;
+  EXPECT_EQ(grains, 0);
 }
 
 TEST_F(ShadowMapTest, AHundredFramesLeakNoTextureNoProgramAndNoPBuffer) {

@@ -175,7 +175,6 @@ TEST_F(MeshTest, PolygonsBecomeFans) {
       {"face 5 index 4 3 2 1 0", {4, 3, 2, 4, 2, 1, 4, 1, 0}},
       {"face 2 index 0 1", {}},
       {"face 0 index", {}},
-      {"face -1 index", {}},
   };
   for (const Case& c : cases) {
     auto m = load(std::string("vertices 5 vert coord 0 0 0 vert coord 1 0 0 vert coord 1 1 0 vert coord 0 1 0 "
