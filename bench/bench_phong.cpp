@@ -103,6 +103,20 @@ int main() {
   std::printf("median frame, phong:   %8.2f ms (%lld pieces per frame)\n", times[1], pieces);
   std::printf("ratio: %.2f (goal: at most 5)\n", times[1] / times[0]);
   std::printf("splitting alone, each triangle once: %8.2f ms (%d pieces)\n", splitting, split.pieceCount());
+  // Those pieces drawn alone, lit as in the frames, without splitting: what OpenGL costs.
+  glEnable(GL_LIGHTING);
+  glShadeModel(GL_SMOOTH);
+  const double drawing = medianMilliseconds([&] {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    split.draw();
+  });
+  std::printf("drawing those pieces alone:          %8.2f ms\n", drawing);
+  glDisable(GL_LIGHTING);
+  const double unlit = medianMilliseconds([&] {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    split.draw();
+  });
+  std::printf("drawing those pieces unlit:          %8.2f ms\n", unlit);
 
   noiseMap noise;
   noise.size = 128;
