@@ -14,6 +14,19 @@ class sceneShadingContext final : public shadingContext {
     interest = theScene->interest;
     up = theScene->up;
   }
+  int lightCount(scene* theScene) override {
+    int count = theScene->lightCount < scene::maxLights ? theScene->lightCount : scene::maxLights;
+    return count > 0 ? count : 1;
+  }
+  void light(scene* theScene, int index, vector4& position, vector4& colour) override {
+    if (theScene->lightCount <= 0 || index < 0 || index >= scene::maxLights) {
+      defaultSceneLight(position, colour);
+      return;
+    }
+    const lightRecord& l = theScene->lights[index];
+    position = vector4(l.position[0], l.position[1], l.position[2], l.position[3]);
+    colour = vector4(l.color[0], l.color[1], l.color[2], l.color[3]);
+  }
 };
 
 }  // namespace

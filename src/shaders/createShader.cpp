@@ -12,10 +12,13 @@
 #include "shaders/facetedShader.h"
 #include "shaders/gouraudShader.h"
 #include "shaders/hiddenlineShader.h"
+#include "shaders/lightMap.h"
 #include "shaders/namedTextures.h"
 #include "shaders/noiseMap.h"
 #include "shaders/noiseMap2D.h"
 #include "shaders/noiseMapDeriv.h"
+#include "shaders/normalMap.h"
+#include "shaders/normalizationCubeMap.h"
 #include "shaders/phongShader.h"
 #include "shaders/shadowMap.h"
 #include "shaders/summedAreaMap.h"
@@ -44,7 +47,7 @@ constexpr shaderType shaderTypes[] = {
     {"hiddenline", make<hiddenlineShader>},
     {"texture", make<textureShader>},
     {"summedareamap", make<summedAreaMap>},
-    {"lightmap", nullptr},
+    {"lightmap", make<lightMap>},
     {"noise", make<noiseMap>},
     {"noisemap", make<noiseMap>},
     {"noise2d", make<noiseMap2D>},
@@ -55,8 +58,8 @@ constexpr shaderType shaderTypes[] = {
     {"multitexture", nullptr},
     {"phong", make<phongShader>},
     {"texturedphong", make<texturedPhongShader>},
-    {"normalmap", nullptr},
-    {"normalizationcubemap", nullptr},
+    {"normalmap", make<normalMap>},
+    {"normalizationcubemap", make<normalizationCubeMap>},
     {"environmentmap", make<environmentMap>},
     {"shadowmap", make<shadowMap>},
     {"glslshader", nullptr},

@@ -25,3 +25,21 @@ void sceneCamera(scene* theScene, vector4& eye, vector4& interest, vector4& up) 
   interest = vector4(0, 0, -1, 1);
   up = vector4(0, 1, 0, 0);
 }
+
+void defaultSceneLight(vector4& position, vector4& colour) {
+  position = vector4(50, 100, 50, 1);
+  colour = vector4(1, 1, 1, 1);
+}
+
+int sceneLightCount(scene* theScene) {
+  if (installed && theScene) return installed->lightCount(theScene);
+  return 1;
+}
+
+void sceneLight(scene* theScene, int index, vector4& position, vector4& colour) {
+  if (installed && theScene) {
+    installed->light(theScene, index, position, colour);
+    return;
+  }
+  defaultSceneLight(position, colour);
+}

@@ -17,6 +17,11 @@ class shadingContext {
   // The scene's camera point, interest point and up vector. Default: a camera at the
   // origin looking down -z with +y up.
   virtual void camera(scene* theScene, vector4& eye, vector4& interest, vector4& up) = 0;
+  // The scene's lights as they are drawn: with none given, the one default light the
+  // renderer supplies. index runs below the returned count; position is x, y, z, w and
+  // colour red, green, blue, alpha. Default: that one default light.
+  virtual int lightCount(scene* theScene) = 0;
+  virtual void light(scene* theScene, int index, vector4& position, vector4& colour) = 0;
 
  protected:
   shadingContext() = default;
@@ -32,3 +37,8 @@ void setShadingContext(shadingContext* context);
 // The questions above, answered by the context in force or with the defaults.
 void ownerBounds(shape* owner, vector4& minimum, vector4& maximum);
 void sceneCamera(scene* theScene, vector4& eye, vector4& interest, vector4& up);
+int sceneLightCount(scene* theScene);
+void sceneLight(scene* theScene, int index, vector4& position, vector4& colour);
+
+// The light a scene without lights is drawn with: white, at (50, 100, 50).
+void defaultSceneLight(vector4& position, vector4& colour);
