@@ -47,9 +47,9 @@ phongSubdivision::windowProjection phongSubdivision::fromOpenGL() {
 // Window coordinates as gluProject gives them: x and y in pixels from the viewport's
 // corner, z the depth value. A corner in the camera's plane (w = 0) has no window
 // position; it is put at infinity, so that its edges count as too long to keep.
-void phongSubdivision::project(const windowProjection& projection, projected& p) const {
+void phongSubdivision::project(const windowProjection& projection, const corner& c, projected& p) const {
   const double* m = projection.objectToClip;
-  const double x = p.at.position[0], y = p.at.position[1], z = p.at.position[2];
+  const double x = c.position[0], y = c.position[1], z = c.position[2];
   double clip[4];
   for (int row = 0; row < 4; ++row) clip[row] = m[row] * x + m[4 + row] * y + m[8 + row] * z + m[12 + row];
   p.w = clip[3];
@@ -63,15 +63,38 @@ void phongSubdivision::project(const windowProjection& projection, projected& p)
   p.window[2] = (1 + clip[2] / clip[3]) / 2;
 }
 
-void phongSubdivision::midpoint(const windowProjection& projection, const projected& a, const projected& b,
-                                projected& m) const {
-  for (int i = 0; i < 3; ++i) m.at.position[i] = (a.at.position[i] + b.at.position[i]) / 2;
-  vector4 normal(a.at.normal[0] / 2 + b.at.normal[0] / 2, a.at.normal[1] / 2 + b.at.normal[1] / 2,
-                 a.at.normal[2] / 2 + b.at.normal[2] / 2);
+phongSubdivision::projected phongSubdivision::make(const windowProjection& projection, const corner& c,
+                                                   latticePoint at) {
+  projected p;
+  p.index = static_cast<GLuint>(vertices.size());
+  p.at = at;
+  project(projection, c, p);
+  vertices.push_back(c);
+  projections.push_back(p);
+  return p;
+}
+
+// Every midpoint lies on one edge of the level above it, which both triangles beside
+// that edge split alike: the corner is made the first time and shared after that.
+phongSubdivision::projected phongSubdivision::midpoint(const windowProjection& projection, const projected& a,
+                                                       const projected& b) {
+  const latticePoint at{(a.at.u + b.at.u) / 2, (a.at.v + b.at.v) / 2};
+  const std::size_t key = static_cast<std::size_t>(at.u) * (steps + 1) + static_cast<std::size_t>(at.v);
+  if (stamps[key] == triangleStamp) return projections[slots[key]];
+
+  const corner& ca = vertices[a.index];
+  const corner& cb = vertices[b.index];
+  corner m;
+  for (int i = 0; i < 3; ++i) m.position[i] = (ca.position[i] + cb.position[i]) / 2;
+  vector4 normal(ca.normal[0] / 2 + cb.normal[0] / 2, ca.normal[1] / 2 + cb.normal[1] / 2,
+                 ca.normal[2] / 2 + cb.normal[2] / 2);
   normal.normalize();
-  store(m.at.normal, normal, 3);
-  for (int i = 0; i < 4; ++i) m.at.texCoord[i] = (a.at.texCoord[i] + b.at.texCoord[i]) / 2;
-  project(projection, m);
+  store(m.normal, normal, 3);
+  for (int i = 0; i < 4; ++i) m.texCoord[i] = (ca.texCoord[i] + cb.texCoord[i]) / 2;
+  projected p = make(projection, m, at);
+  stamps[key] = triangleStamp;
+  slots[key] = p.index;
+  return p;
 }
 
 void phongSubdivision::split(const windowProjection& projection, const projected& a, const projected& b,
@@ -80,15 +103,14 @@ void phongSubdivision::split(const windowProjection& projection, const projected
                                    std::fmax(edgeLength(b.window, c.window), edgeLength(c.window, a.window)));
   // Written so that an undefined length (NaN) splits too, down to the depth limit.
   if (longest < splitLength || depth >= maxDepth) {
-    pieces.push_back(a.at);
-    pieces.push_back(b.at);
-    pieces.push_back(c.at);
+    indices.push_back(a.index);
+    indices.push_back(b.index);
+    indices.push_back(c.index);
     return;
   }
-  projected ab, bc, ca;
-  midpoint(projection, a, b, ab);
-  midpoint(projection, b, c, bc);
-  midpoint(projection, a, c, ca);
+  const projected ab = midpoint(projection, a, b);
+  const projected bc = midpoint(projection, b, c);
+  const projected ca = midpoint(projection, a, c);
   split(projection, a, ab, ca, depth + 1);
   split(projection, b, bc, ab, depth + 1);
   split(projection, c, ca, bc, depth + 1);
@@ -98,17 +120,32 @@ void phongSubdivision::split(const windowProjection& projection, const projected
 void phongSubdivision::subdivide(const windowProjection& projection, const vector4& a, const vector4& b,
                                  const vector4& c, const vector4& na, const vector4& nb, const vector4& nc,
                                  const vector4* ta, const vector4* tb, const vector4* tc) {
-  projected corners[3] = {};
+  if (stamps.empty()) {
+    stamps.assign(static_cast<std::size_t>(steps + 1) * (steps + 1), 0);
+    slots.assign(stamps.size(), 0);
+  }
+  if (++triangleStamp == 0) {  // after 2^32 triangles: start the stamps again
+    std::fill(stamps.begin(), stamps.end(), 0);
+    triangleStamp = 1;
+  }
   const vector4* positions[3] = {&a, &b, &c};
   const vector4* normals[3] = {&na, &nb, &nc};
   const vector4* texCoords[3] = {ta, tb, tc};
+  const latticePoint places[3] = {{0, 0}, {steps, 0}, {0, steps}};
+  const std::size_t first = vertices.size();
+  projected corners[3];
   for (int i = 0; i < 3; ++i) {
-    store(corners[i].at.position, *positions[i], 3);
-    store(corners[i].at.normal, *normals[i], 3);
-    if (texCoords[i]) store(corners[i].at.texCoord, *texCoords[i], 4);
-    project(projection, corners[i]);
+    corner k = {};
+    store(k.position, *positions[i], 3);
+    store(k.normal, *normals[i], 3);
+    if (texCoords[i]) store(k.texCoord, *texCoords[i], 4);
+    corners[i] = make(projection, k, places[i]);
   }
-  if (culled(projection, corners[0], corners[1], corners[2])) return;
+  if (culled(projection, corners[0], corners[1], corners[2])) {
+    vertices.resize(first);
+    projections.resize(first);
+    return;
+  }
   split(projection, corners[0], corners[1], corners[2], 0);
 }
 
@@ -137,11 +174,15 @@ void phongSubdivision::subdivideFan(const windowProjection& projection, int coun
 }
 
 void phongSubdivision::draw(int texCoordComponents, int texCoordUnit) const {
-  if (pieces.empty()) return;
+  if (indices.empty()) return;
   constexpr GLsizei stride = sizeof(corner);
-  const corner* first = pieces.data();
-  // The pieces come from memory: no buffer object may be bound as the array source.
-  if (glBindBuffer != nullptr) glBindBuffer(GL_ARRAY_BUFFER, 0);
+  const corner* first = vertices.data();
+  // The pieces come from memory: no buffer object may be bound as their source.
+  const bool binds = glBindBuffer != nullptr;
+  if (binds) {
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  }
   const bool selectsUnits = glClientActiveTexture != nullptr;
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_NORMAL_ARRAY);
@@ -153,7 +194,7 @@ void phongSubdivision::draw(int texCoordComponents, int texCoordUnit) const {
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glTexCoordPointer(texCoordComponents, GL_FLOAT, stride, first->texCoord);
   }
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(pieces.size()));
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, indices.data());
   if (textured) {
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     if (selectsUnits) glClientActiveTexture(GL_TEXTURE0);

@@ -45,6 +45,14 @@ double windowDistance(const corner& a, const corner& b) {
   return 50 * std::hypot(a.position[0] - b.position[0], a.position[1] - b.position[1]);
 }
 
+// The corners of every piece, three a piece, in drawing order.
+std::vector<corner> expanded(const phongSubdivision& split) {
+  std::vector<corner> out;
+  for (int i = 0; i < split.pieceCount(); ++i)
+    for (int k = 0; k < 3; ++k) out.push_back(split.pieceCorner(i, k));
+  return out;
+}
+
 double longestEdge(const corner* piece) {
   return std::max(
       {windowDistance(piece[0], piece[1]), windowDistance(piece[1], piece[2]), windowDistance(piece[2], piece[0])});
@@ -66,7 +74,8 @@ TEST(PhongSubdivision, SplitsUntilEveryEdgeIsShorterThanFourPixels) {
     split.subdivide(flat100(), pixels(10, 10), pixels(10 + c.edge, 10), pixels(10, 10 + c.edge), up, up, up, nullptr,
                     nullptr, nullptr);
     ASSERT_EQ(split.pieceCount(), c.pieces);
-    for (int i = 0; i < split.pieceCount(); ++i) EXPECT_LT(longestEdge(&split.corners()[3 * i]), 4.0);
+    const std::vector<corner> pieces = expanded(split);
+    for (int i = 0; i < split.pieceCount(); ++i) EXPECT_LT(longestEdge(&pieces[3 * i]), 4.0);
   }
 }
 
@@ -77,12 +86,13 @@ TEST(PhongSubdivision, EdgesOf3Point9PixelsStayAndOf4Point5SplitOnceIntoQuarters
     phongSubdivision split;
     split.subdivide(flat100(), pixels(20, 20), pixels(20 + edge, 20), pixels(20 + edge / 2, 20 + edge * 0.8), up, up,
                     up, nullptr, nullptr, nullptr);
+    const std::vector<corner> pieces = expanded(split);
     if (edge < 4) {
       ASSERT_EQ(split.pieceCount(), 1);
-      EXPECT_NEAR(longestEdge(split.corners().data()), edge, 1e-4);
+      EXPECT_NEAR(longestEdge(pieces.data()), edge, 1e-4);
     } else {
       ASSERT_EQ(split.pieceCount(), 4);
-      for (int i = 0; i < 4; ++i) EXPECT_NEAR(longestEdge(&split.corners()[3 * i]), edge / 2, 1e-4);
+      for (int i = 0; i < 4; ++i) EXPECT_NEAR(longestEdge(&pieces[3 * i]), edge / 2, 1e-4);
     }
   }
 }
@@ -95,8 +105,9 @@ TEST(PhongSubdivision, MidpointsAverageTheCornersAndRenormaliseTheNormals) {
   split.subdivide(flat100(), a, b, c, na, nb, nc, &ta, &tb, &tc);
   ASSERT_EQ(split.pieceCount(), 4);
   // The first piece is (a, mab, mca); the last is the middle one (mab, mbc, mca).
-  const corner* first = &split.corners()[0];
-  const corner* middle = &split.corners()[9];
+  const std::vector<corner> pieces = expanded(split);
+  const corner* first = &pieces[0];
+  const corner* middle = &pieces[9];
   const float h = std::sqrt(0.5f);
   EXPECT_FLOAT_EQ(first[0].normal[0], 1);
   EXPECT_FLOAT_EQ(first[1].position[0], b.x / 2);
@@ -111,6 +122,21 @@ TEST(PhongSubdivision, MidpointsAverageTheCornersAndRenormaliseTheNormals) {
   for (const corner& k : split.corners()) EXPECT_NEAR(std::hypot(k.normal[0], k.normal[1], k.normal[2]), 1.0, 1e-6);
 }
 
+TEST(PhongSubdivision, ThePiecesOfATriangleShareTheirCorners) {
+  struct {
+    double edge;
+    int pieces, corners;
+  } cases[] = {{3, 1, 3}, {6, 4, 6}, {12, 16, 15}, {24, 64, 45}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.edge);
+    phongSubdivision split;
+    split.subdivide(flat100(), pixels(0, 0), pixels(c.edge, 0), pixels(c.edge / 2, c.edge * 0.8), up, up, up, nullptr,
+                    nullptr, nullptr);
+    EXPECT_EQ(split.pieceCount(), c.pieces);
+    EXPECT_EQ(split.corners().size(), static_cast<std::size_t>(c.corners));
+  }
+}
+
 TEST(PhongSubdivision, APolygonIsAFanOfTriangles) {
   const vector4 quad[4] = {pixels(0, 0), pixels(3, 0), pixels(3, 1), pixels(0, 1)};
   const vector4 normals[4] = {up, up, up, up};
@@ -118,8 +144,9 @@ TEST(PhongSubdivision, APolygonIsAFanOfTriangles) {
   split.subdivideFan(flat100(), 4, quad, normals, nullptr);
   ASSERT_EQ(split.pieceCount(), 2);
   const int expected[6] = {0, 1, 2, 0, 2, 3};
-  for (int i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(split.corners()[i].position[0], quad[expected[i]].x) << i;
-  for (int i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(split.corners()[i].position[1], quad[expected[i]].y) << i;
+  const std::vector<corner> pieces = expanded(split);
+  for (int i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(pieces[i].position[0], quad[expected[i]].x) << i;
+  for (int i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(pieces[i].position[1], quad[expected[i]].y) << i;
 }
 
 TEST(PhongSubdivision, TrianglesWithoutAWindowSizeStopAtTheDepthLimit) {
@@ -144,7 +171,7 @@ TEST(PhongSubdivision, TrianglesWithoutAWindowSizeStopAtTheDepthLimit) {
     EXPECT_LE(split.pieceCount(), limit);
     // The first piece holds corner a and went all the way down: its edges are 2^-8 of
     // the triangle's.
-    const corner* first = split.corners().data();
+    const corner first[2] = {split.pieceCorner(0, 0), split.pieceCorner(0, 1)};
     const double expected = (static_cast<double>(c.b.x) - c.a.x) / 256;
     EXPECT_NEAR(first[1].position[0] - first[0].position[0], expected, 1e-4 * expected);
   }
