@@ -10,9 +10,11 @@
 #include "shaders/constantShader.h"
 #include "shaders/environmentMap.h"
 #include "shaders/facetedShader.h"
+#include "shaders/glslShader.h"
 #include "shaders/gouraudShader.h"
 #include "shaders/hiddenlineShader.h"
 #include "shaders/lightMap.h"
+#include "shaders/multiTexture.h"
 #include "shaders/namedTextures.h"
 #include "shaders/noiseMap.h"
 #include "shaders/noiseMap2D.h"
@@ -55,14 +57,14 @@ constexpr shaderType shaderTypes[] = {
     {"noisemapderiv", make<noiseMapDeriv>},
     {"noisebumpmap", make<noiseMapDeriv>},
     {"colormap", make<colorMap>},
-    {"multitexture", nullptr},
+    {"multitexture", make<multiTexture>},
     {"phong", make<phongShader>},
     {"texturedphong", make<texturedPhongShader>},
     {"normalmap", make<normalMap>},
     {"normalizationcubemap", make<normalizationCubeMap>},
     {"environmentmap", make<environmentMap>},
     {"shadowmap", make<shadowMap>},
-    {"glslshader", nullptr},
+    {"glslshader", make<glslShader>},
 };
 
 }  // namespace

@@ -1,0 +1,300 @@
+#include "shaders/glslShader.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <new>
+
+#include "diagnostics/Diagnostics.h"
+#include "language/sceneFileReports.h"
+#include "language/tokenReader.h"
+#include "language/wordReading.h"
+#include "shaders/textureShader.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char dashes[] = "-------------------------------------------------------------------";
+static_assert(sizeof dashes == 67 + 1, "the dashed lines around a log are 67 characters long");
+
+// The info log of a shader object or of the program, between dashed lines, after the
+// heading line that says which files it is about.
+void printInfoLog(const std::string& heading, GLuint object, bool isProgram) {
+  std::printf("%s\n", heading.c_str());
+  GLint length = 0;
+  if (isProgram)
+    glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
+  else
+    glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
+  if (length <= 0) {
+    std::fflush(stdout);
+    return;
+  }
+  char* log = new (std::nothrow) char[static_cast<std::size_t>(length) + 1];
+  if (!log) {
+    std::printf("Error: Could not allocate buffer for error log in glslShader\n");
+    std::fflush(stdout);
+    return;
+  }
+  GLsizei written = 0;
+  if (isProgram)
+    glGetProgramInfoLog(object, length, &written, log);
+  else
+    glGetShaderInfoLog(object, length, &written, log);
+  log[written >= 0 && written <= length ? written : 0] = '\0';
+  std::printf("%s\n%s\n", dashes, log);
+  std::fflush(stdout);
+  std::printf("%s\n\n", dashes);
+  std::fflush(stdout);
+  delete[] log;
+}
+
+// Components of the float uniform types; 0 for every other type.
+int floatComponents(GLenum type) {
+  switch (type) {
+    case GL_FLOAT:
+      return 1;
+    case GL_FLOAT_VEC2:
+      return 2;
+    case GL_FLOAT_VEC3:
+      return 3;
+    case GL_FLOAT_VEC4:
+      return 4;
+    default:
+      return 0;
+  }
+}
+
+bool samplerOrInteger(GLenum type) {
+  switch (type) {
+    case GL_INT:
+    case GL_SAMPLER_1D:
+    case GL_SAMPLER_2D:
+    case GL_SAMPLER_3D:
+    case GL_SAMPLER_CUBE:
+    case GL_SAMPLER_1D_SHADOW:
+    case GL_SAMPLER_2D_SHADOW:
+    case GL_SAMPLER_2D_RECT:
+    case GL_SAMPLER_2D_RECT_SHADOW:
+      return true;
+    default:
+      return false;
+  }
+}
+
+const char* const floatTypeNames[] = {"", "float", "vec2", "vec3", "vec4"};
+
+}  // namespace
+
+glslShader::~glslShader() {
+  if (program != 0) {
+    if (vertexShader != 0) glDetachShader(program, vertexShader);
+    if (fragmentShader != 0) glDetachShader(program, fragmentShader);
+  }
+  if (vertexShader != 0) glDeleteShader(vertexShader);
+  if (fragmentShader != 0) glDeleteShader(fragmentShader);
+  if (program != 0) {
+    glDeleteProgram(program);
+    glUseProgram(0);
+  }
+}
+
+void glslShader::setTime(float seconds) { time = seconds; }
+
+void glslShader::readFileName(tokenReader& reader, const char* word, char (&fileName)[maxFileName + 1]) {
+  wordBuffer value;
+  reader.readWord(value);
+  if (!value[0]) reportError(reader, word, "Missing shader file name after %s command", word);
+  if (std::strlen(value) > static_cast<std::size_t>(maxFileName))
+    reportError(reader, value, "Shader file name longer than %d characters: %s", maxFileName, value);
+  std::strcpy(fileName, value);
+}
+
+void glslShader::readUniform(tokenReader& reader, const char* word) {
+  if (uniformCount >= maxUniforms)
+    reportError(reader, word, "Too many uniforms in glslShader: at most %d", maxUniforms);
+  wordBuffer name;
+  reader.readWord(name);
+  if (std::strlen(name) > static_cast<std::size_t>(maxUniformName))
+    reportError(reader, name, "Uniform name longer than %d characters: %s", maxUniformName, name);
+  float* values = uniformValues[uniformCount];
+  int count = 0;
+  while (count < 4 && reader.readFloat(values[count])) ++count;
+  if (count == 0) reportError(reader, name, "Incomplete uniform parameter %s\n", name);
+  std::strcpy(uniformNames[uniformCount], name);
+  uniformSizes[uniformCount] = count;
+  ++uniformCount;
+}
+
+void glslShader::readParameters(tokenReader& reader) {
+  std::error_code error;
+  folder = fs::current_path(error).string();
+  readTextures(reader, "Missing texture count after glslShader command");
+  for (int i = 0; i < textureCount; ++i) textures[i]->setUsedByProgram(true);
+  wordBuffer word;
+  for (;;) {
+    reader.readWord(word);
+    if (startsWith(word, "end")) return;
+    if (startsWith(word, "vertexshader"))
+      readFileName(reader, word, vertexShaderFile);
+    else if (startsWith(word, "fragmentshade"))
+      readFileName(reader, word, fragmentShaderFile);
+    else if (equals(word, "uniform"))
+      readUniform(reader, word);
+    else
+      reportError(reader, word, "Unrecognized multitexture command: %s", word);
+  }
+}
+
+std::optional<std::string> glslShader::loadShaderSource(const char* fileName) {
+  fs::path path(fileName);
+  if (path.is_relative() && !folder.empty()) path = fs::path(folder) / path;
+  std::error_code error;
+  // Only regular files: a device or a pipe could block or never end.
+  if (fs::is_regular_file(path, error)) {
+    std::ifstream file(path, std::ios::binary);
+    if (file) {
+      std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+      if (!file.bad()) return text;
+    }
+  }
+  std::printf("Unable to open shader file %s\n", fileName);
+  std::fflush(stdout);
+  return std::nullopt;
+}
+
+GLuint glslShader::compile(GLenum type, const char* fileName) {
+  // A block without this shader's command builds the program from the other one alone.
+  if (!fileName[0]) return 0;
+  std::optional<std::string> source = loadShaderSource(fileName);
+  if (!source) return 0;
+  GLuint object = glCreateShader(type);
+  const char* text = source->c_str();
+  const GLint length = static_cast<GLint>(source->size());
+  glShaderSource(object, 1, &text, &length);
+  glCompileShader(object);
+  GLint compiled = GL_FALSE;
+  glGetShaderiv(object, GL_COMPILE_STATUS, &compiled);
+  if (!compiled) printInfoLog(std::string("Shader file ") + fileName + " did not compile:", object, false);
+  return object;
+}
+
+void glslShader::buildProgram() {
+  if (!built) {
+    built = true;
+    if (glCreateShader == nullptr) fatalError("GLSL shaders only supported in OpenGL versions >= 2.0");
+    vertexShader = compile(GL_VERTEX_SHADER, vertexShaderFile);
+    fragmentShader = compile(GL_FRAGMENT_SHADER, fragmentShaderFile);
+    program = glCreateProgram();
+    if (vertexShader != 0) glAttachShader(program, vertexShader);
+    if (fragmentShader != 0) glAttachShader(program, fragmentShader);
+    glLinkProgram(program);
+    GLint status = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &status);
+    programLinked = status == GL_TRUE;
+    if (!programLinked) {
+      std::string files;
+      for (const char* name : {vertexShaderFile, fragmentShaderFile})
+        if (name[0]) files += std::string(files.empty() ? "" : " and ") + name;
+      std::string heading = files.empty() ? std::string("A program without shader files did not link:")
+                                          : "The program of " + files + " did not link:";
+      printInfoLog(heading, program, true);
+    } else {
+      findUniforms();
+    }
+  }
+  // OpenGL refuses to make a program current that did not link; the shape is then drawn
+  // by the fixed-function stage.
+  if (!programLinked) return;
+  glUseProgram(program);
+  setUniforms();
+}
+
+void glslShader::findUniforms() {
+  // The type of every active uniform, so that a value is only sent to a uniform of its
+  // kind (OpenGL refuses the others).
+  auto typeOf = [&](const char* wanted, GLenum& type) {
+    GLint active = 0, longest = 0;
+    glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &active);
+    glGetProgramiv(program, GL_ACTIVE_UNIFORM_MAX_LENGTH, &longest);
+    std::string name(static_cast<std::size_t>(longest > 0 ? longest : 1) + 1, '\0');
+    for (GLint i = 0; i < active; ++i) {
+      GLint size = 0;
+      GLsizei length = 0;
+      glGetActiveUniform(program, static_cast<GLuint>(i), static_cast<GLsizei>(name.size()), &length, &size, &type,
+                         name.data());
+      std::string found(name.data(), static_cast<std::size_t>(length));
+      // An array is listed as its first element.
+      if (found.size() > 3 && found.compare(found.size() - 3, 3, "[0]") == 0) found.resize(found.size() - 3);
+      if (found == wanted) return true;
+    }
+    return false;
+  };
+  GLenum type = 0;
+  for (int k = 0; k < samplerCount; ++k) {
+    char name[16];
+    std::snprintf(name, sizeof name, "texture%d", k);
+    samplerLocations[k] = typeOf(name, type) && samplerOrInteger(type) ? glGetUniformLocation(program, name) : -1;
+  }
+  timeLocation = typeOf("time", type) && type == GL_FLOAT ? glGetUniformLocation(program, "time") : -1;
+  for (int u = 0; u < uniformCount; ++u) {
+    uniformLocations[u] = -1;
+    // Uniforms the program does not use are not there to set: the compiler drops them.
+    if (!typeOf(uniformNames[u], type)) continue;
+    if (floatComponents(type) != uniformSizes[u]) {
+      std::printf("Uniform %s not set: it is given %d number%s but is not a %s in the program\n", uniformNames[u],
+                  uniformSizes[u], uniformSizes[u] == 1 ? "" : "s", floatTypeNames[uniformSizes[u]]);
+      std::fflush(stdout);
+      continue;
+    }
+    uniformLocations[u] = glGetUniformLocation(program, uniformNames[u]);
+  }
+}
+
+void glslShader::setUniforms() {
+  if (!programLinked) return;
+  for (int k = 0; k < samplerCount; ++k)
+    if (samplerLocations[k] >= 0) glUniform1i(samplerLocations[k], k);
+  if (timeLocation >= 0) glUniform1f(timeLocation, time);
+  // After "time", so that a uniform of the block named so wins.
+  for (int u = 0; u < uniformCount; ++u) {
+    const GLint at = uniformLocations[u];
+    if (at < 0) continue;
+    const float* v = uniformValues[u];
+    switch (uniformSizes[u]) {
+      case 1:
+        glUniform1f(at, v[0]);
+        break;
+      case 2:
+        glUniform2f(at, v[0], v[1]);
+        break;
+      case 3:
+        glUniform3f(at, v[0], v[1], v[2]);
+        break;
+      case 4:
+        glUniform4f(at, v[0], v[1], v[2], v[3]);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void glslShader::begin() {
+  buildProgram();
+  beginTextures();
+}
+
+void glslShader::drawTriangles(int vertexCount, int triangleCount, const vertexRecord* vertices, GLuint vertexBuffer,
+                               const int* indices, GLuint indexBuffer, const vector4* faceNormals) {
+  setUniforms();
+  multiTexture::drawTriangles(vertexCount, triangleCount, vertices, vertexBuffer, indices, indexBuffer, faceNormals);
+}
+
+void glslShader::end() {
+  endTextures();
+  if (glUseProgram != nullptr) glUseProgram(0);
+}
