@@ -12,12 +12,7 @@ namespace {
 
 bool multitexturing() { return GLEW_ARB_multitexture && glActiveTexture != nullptr; }
 
-// The unit a GLSL program finds the jitter texture on, when the driver has it.
-GLenum jitterUnit() {
-  GLint units = 1;
-  glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
-  return units > 2 ? GL_TEXTURE2 : GL_TEXTURE0;
-}
+GLenum jitterUnit() { return GL_TEXTURE0 + static_cast<GLenum>(shadowMap::jitterTextureUnit()); }
 
 // The radius of the soft edge's sample disc, in depth-map coordinates (1 is the map's width).
 constexpr float softSpread = 0.008f;
@@ -28,6 +23,12 @@ const GLenum generationSwitches[4] = {GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEX
 }  // namespace
 
 shadowMap::shadowMap() { target = GL_TEXTURE_2D; }
+
+int shadowMap::jitterTextureUnit() {
+  GLint units = 1;
+  glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
+  return units > 2 ? 2 : 0;
+}
 
 shadowMap::~shadowMap() {
   if (jitterTexture != 0) glDeleteTextures(1, &jitterTexture);

@@ -48,6 +48,16 @@ class shadowMap : public textureShader {
   // (object) coordinates into the world first.
   matrix textureMatrix(const matrix& objectToWorld) const;
 
+  // For a GLSL program that samples the maps itself. The depth texture is made by the
+  // first prepare and bound to GL_TEXTURE_2D on texture unit depthTextureUnit() by begin;
+  // the jitter texture (soft edges only; 0 otherwise) is bound to GL_TEXTURE_3D on unit
+  // jitterTextureUnit() by every prepare.
+  GLuint depthTexture() const { return textureObject; }
+  int depthTextureUnit() const { return unit; }
+  GLuint jitterTextureName() const { return jitterTexture; }
+  // 2, or 0 where the driver has fewer than three texture units.
+  static int jitterTextureUnit();
+
   int pBufferIndex = -1;  // -1: the first free slot when first prepared
   bool externalPBuffer = false;
   char fileName[maxFileName + 1] = {};
