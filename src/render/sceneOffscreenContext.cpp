@@ -53,6 +53,18 @@ class sceneOffscreenContext final : public offscreenContext {
     return centre;
   }
 
+  void prepareShape(shape* root) override {
+    if (!root) return;
+    int models = modelMatrixStack.count();
+    modelMatrixStack.push(matrix(4, 4, 1.0f));
+    normalMatrixStack.push(matrix(4, 4, 1.0f));
+    root->prepare();
+    while (modelMatrixStack.count() > models) {
+      modelMatrixStack.pop();
+      normalMatrixStack.pop();
+    }
+  }
+
   bool renderView(scene* theScene, const renderViewParams& params) override {
     if (!hasWindow(theScene)) return false;
     theScene->renderView(params);
@@ -62,9 +74,7 @@ class sceneOffscreenContext final : public offscreenContext {
 
   bool hasWindow(scene* theScene) override { return theScene && theScene->glWindow && theScene->glWindow->hasContext; }
 
-  int pBufferCount(scene* theScene) override {
-    return hasWindow(theScene) ? theScene->glWindow->pBufferCount() : 0;
-  }
+  int pBufferCount(scene* theScene) override { return hasWindow(theScene) ? theScene->glWindow->pBufferCount() : 0; }
 
   bool hasPBuffer(scene* theScene, int index) override {
     return hasWindow(theScene) && theScene->glWindow->hasPBuffer(index);

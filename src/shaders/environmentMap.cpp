@@ -59,8 +59,9 @@ int environmentMap::captureSize() const {
 void environmentMap::prepare(matrix) {
   // Without a centre there is nothing to capture: the cube map is the slot's picture.
   if (!capturesItself() || capturing || !needsPrepare()) return;
-  capture();
+  // Marked first: the capture prepares the shapes it draws, this one among them.
   prepared = true;
+  capture();
 }
 
 void environmentMap::capture() {
@@ -73,6 +74,11 @@ void environmentMap::capture() {
   centre.w = 1;
   const int size = captureSize();
   if (textureObject == 0) glGenTextures(1, &textureObject);
+
+  // The faces show the shapes as this frame draws them: their maps that the prepare pass
+  // has not reached yet (a shadow map further on in the tree) are made first. A named
+  // scene shape is made ready by the first face's picture.
+  if (!sceneShape) context->prepareShape(root);
 
   bool complete = true;
   capturing = true;

@@ -29,6 +29,10 @@ class offscreenContext {
   // where its own transform puts it when root does not draw it.
   virtual vector4 shapeCentre(shape* root, shape* wanted) = 0;
 
+  // The prepare pass over `root`, from the world's origin: the maps of its shapes that
+  // this frame has not made yet are made. The drawing stacks are left as they were.
+  virtual void prepareShape(shape* root) = 0;
+
   // scene::renderView. True when the picture went into pBuffer slot params.target,
   // which is then the current target (its context is current).
   virtual bool renderView(scene* theScene, const renderViewParams& params) = 0;

@@ -176,6 +176,44 @@ TEST_F(EnvironmentMapTest, EveryFrameCapturesTheSceneAsItIsThen) {
   EXPECT_EQ(pixelsOf(face(*map, 1), {255, 255, 255}), 0);
 }
 
+TEST_F(EnvironmentMapTest, TheFacesShowShadowsMadeForTheSameFrame) {
+  // The shadow map comes after the mirror in the tree: the capture makes it first, so
+  // the very first frame already reflects the ball's shadow, as every later one does.
+  run("backgroundcolor 0.5 0.5 1\n"
+      "mesh square\n"
+      "  vertices 4\n"
+      "    vertex coord -1 0 -1 norm 0 1 0\n    vertex coord -1 0 1 norm 0 1 0\n"
+      "    vertex coord 1 0 1 norm 0 1 0\n    vertex coord 1 0 -1 norm 0 1 0\n"
+      "  endvertices\n"
+      "  faces 1 face 4 index 0 1 2 3 endfaces\n"
+      "end\n"
+      "sphere ball resolution 16 end\n"
+      "sphere mirror resolution 16 end\n"
+      "component world 3\n"
+      "  object mirror translate -1.5 1.5 0 scale 0.2 0.2 0.2\n"
+      "    shader environmentmap centerpoint -1.5 1.5 0 width 32 height 32 end\n"
+      "  object square scale 4 1 4 color 0.9 0.9 0.9\n"
+      "    shader shadowmap pos -4 8 0 target 0 0 0 up 0 1 0 fov 60 near 2 far 30 end\n"
+      "  object ball translate 0 1 0 scale 0.5 0.5 0.5 color 1 1 1 shader constant\n"
+      "end\n"
+      "draw world\n");
+  environmentMap* map = mirrorMap();
+  ASSERT_NE(map, nullptr);
+  auto shadowed = [&] {
+    int count = 0;
+    for (int i = 0; i < 6; ++i) {
+      image picture = face(*map, i);
+      for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) count += rendertest::brightness(colourAt(picture, x, y)) < 40;
+    }
+    return count;
+  };
+  int first = shadowed();
+  EXPECT_GT(first, 10);
+  frame();
+  EXPECT_EQ(shadowed(), first);
+}
+
 TEST_F(EnvironmentMapTest, AnEmptySlotIsReportedEveryFrameAndTheShapeIsDrawnOn) {
   std::string printed = run(
       "resolution 64\n"

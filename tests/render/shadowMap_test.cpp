@@ -69,6 +69,7 @@ class countingContext final : public offscreenContext {
   shape* findShape(const char* name) override { return inner->findShape(name); }
   shape* drawnShape(scene* s) override { return inner->drawnShape(s); }
   vector4 shapeCentre(shape* root, shape* wanted) override { return inner->shapeCentre(root, wanted); }
+  void prepareShape(shape* root) override { inner->prepareShape(root); }
   bool renderView(scene* s, const renderViewParams& params) override {
     ++views;
     return inner->renderView(s, params);
