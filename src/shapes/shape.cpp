@@ -270,6 +270,10 @@ void shape::draw() {
   applyMaterial();
   if (ownShader) {
     shaderStack.push(ownShader);
+    // A program made current by the shader around this shape (a GLSL shader, a soft
+    // shadow) lies outside the attributes saved above and would draw this shape too;
+    // its shader makes it current again when this shape is done.
+    if (glUseProgram != nullptr) glUseProgram(0);
     ownShader->begin();
   } else if (shaderStack.count() > 0) {
     shaderStack.top()->inheritHook();
