@@ -9,6 +9,8 @@ Run from this folder; writes, in the formats the texture shader reads:
                          explicit mip-map levels
   sky_px.bmp .. sky_nz.bmp   32 x 32 cube-map faces (+x, -x, +y, -y, +z, -z)
   arrow.png              64 x 64 arrow pointing to +t, to show texture transforms
+  bricks.png             128 x 64 grey height picture of a brick wall (light bricks,
+                         dark mortar), for normal maps
 Row 0 of every picture is its bottom row, as the texture shader maps it (t = 0).
 """
 import colorsys
@@ -200,6 +202,22 @@ def arrow(x, y):
     return (30, 40, 160) if inside else (225, 225, 215)
 
 
+def bricks(x, y):
+    # Bricks 32 x 16 texels, every other row shifted by half a brick, with 2-texel mortar
+    # joints; the faces rise over 3 texels from their edges and carry a little grain.
+    row = y // 16
+    bx = (x + (16 if row % 2 else 0)) % 32
+    by = y % 16
+    edge = min(bx, 31 - bx, by, 15 - by)
+    if edge < 1:
+        level = 40
+    else:
+        level = 120 + min(edge, 3) * 30
+        level += ((x * 73 + y * 151) * 2654435761 >> 13) % 13 - 6
+    level = max(0, min(255, level))
+    return (level, level, level)
+
+
 write_bmp("checker.bmp", 64, 64, checker)
 write_png("globe.png", 128, 64, globe)
 write_jpeg("globe.jpg", 128, 64, globe)
@@ -209,3 +227,4 @@ for number in range(4):
 for face in SKY:
     write_bmp("sky_%s.bmp" % face, 32, 32, sky(face))
 write_png("arrow.png", 64, 64, arrow)
+write_png("bricks.png", 128, 64, bricks)

@@ -7,6 +7,7 @@
 #include "language/tokenReader.h"
 #include "language/wordReading.h"
 #include "shaders/createShader.h"
+#include "shaders/normalizationCubeMap.h"
 #include "shaders/recordArrays.h"
 #include "shaders/textureShader.h"
 
@@ -80,6 +81,9 @@ void multiTexture::drawPolygon(int, const vector4*, const vector4*, vector4, con
 
 void multiTexture::drawTriangles(int, int triangleCount, const vertexRecord* vertices, GLuint vertexBuffer,
                                  const int* indices, GLuint indexBuffer, const vector4*) {
+  // A normalization cube map's coordinate is the light's direction at each vertex, which
+  // no stored coordinate holds.
+  if (drawUnitsWithTangentSpaceLight(textures.data(), textureCount, triangleCount, vertices, indices)) return;
   drawRecordTriangles(triangleCount, vertices, vertexBuffer, indices, indexBuffer, textureCount);
 }
 

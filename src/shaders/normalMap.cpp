@@ -98,9 +98,9 @@ void normalMap::bindTexture() {
   glDisable(GL_LIGHTING);
   target = mapShape == boxMap && GLEW_VERSION_1_3 ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
   if (textureObject != 0) {
+    // The filters stay those the texture was made with, so that a redraw looks like the
+    // first frame.
     glBindTexture(target, textureObject);
-    magFilter = GL_LINEAR;
-    minFilter = GL_LINEAR;
   } else {
     if (textureFiles[0][0] == '\0') {
       textureObject = 0;

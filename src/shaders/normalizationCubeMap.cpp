@@ -122,8 +122,11 @@ void normalizationCubeMap::drawTriangles(int vertexCount, int triangleCount, con
 void normalizationCubeMap::beginPolygon(int count, const vector4* V, const vector4* normals, vector4,
                                         const vector4* texCoords) {
   tangent = vector4();
-  for (int k = 1; k <= count - 2; ++k) {
-    const int corner[3] = {k - 1, k, (k + 1) % count};
+  // Each corner k with its neighbours, from k = 1 on. Beyond count - 2 the corners wrap
+  // around: a triangle whose edge from V[1] to V[2] has one t throughout still has a
+  // tangent, found from another corner.
+  for (int k = 1; k <= count; ++k) {
+    const int corner[3] = {k - 1, k % count, (k + 1) % count};
     float s[3] = {0, 0, 0}, t[3] = {0, 0, 0}, r = 0;
     for (int c = 0; c < 3; ++c)
       textureShader::computeTexCoord(V[corner[c]], normals[corner[c]], texCoords[corner[c]], s[c], t[c], r);
@@ -175,4 +178,48 @@ void normalizationCubeMap::emitTexCoord(const vector4& vertex, const vector4& no
     glMultiTexCoord3d(GL_TEXTURE0 + unit, s, t, r);
   else
     glTexCoord3d(s, t, r);
+}
+
+bool drawUnitsWithTangentSpaceLight(textureShader* const* units, int count, int triangleCount,
+                                    const vertexRecord* vertices, const int* indices) {
+  constexpr int mostUnits = 32;
+  normalizationCubeMap* cubeMaps[mostUnits] = {};
+  bool any = false;
+  for (int i = 0; i < count && i < mostUnits; ++i) {
+    cubeMaps[i] = dynamic_cast<normalizationCubeMap*>(units[i]);
+    any = any || cubeMaps[i] != nullptr;
+  }
+  if (!any || !vertices || !indices) return false;
+  const bool severalUnits = multitexturing() && glMultiTexCoord2f != nullptr;
+  glBegin(GL_TRIANGLES);
+  for (int triangle = 0; triangle < triangleCount; ++triangle) {
+    vector4 positions[3], normals[3], stored[3];
+    for (int c = 0; c < 3; ++c) {
+      const vertexRecord& record = vertices[indices[3 * triangle + c]];
+      positions[c] = record.position;
+      normals[c] = record.normal;
+      stored[c] = record.texCoord;
+    }
+    for (int i = 0; i < count && i < mostUnits; ++i)
+      if (cubeMaps[i]) cubeMaps[i]->beginPolygon(3, positions, normals, normals[0], stored);
+    for (int c = 0; c < 3; ++c) {
+      glNormal3f(normals[c].x, normals[c].y, normals[c].z);
+      for (int i = 0; i < count && i < mostUnits; ++i) {
+        if (cubeMaps[i]) {
+          // Sent on unit i, whatever unit the shader had before.
+          const int before = cubeMaps[i]->unit;
+          cubeMaps[i]->unit = i;
+          cubeMaps[i]->emitTexCoord(positions[c], normals[c], stored[c]);
+          cubeMaps[i]->unit = before;
+        } else if (severalUnits) {
+          glMultiTexCoord2f(GL_TEXTURE0 + static_cast<GLenum>(i), stored[c].x, stored[c].y);
+        } else if (i == 0) {
+          glTexCoord2f(stored[c].x, stored[c].y);
+        }
+      }
+      glVertex3f(positions[c].x, positions[c].y, positions[c].z);
+    }
+  }
+  glEnd();
+  return true;
 }

@@ -36,8 +36,9 @@ class normalizationCubeMap : public textureShader {
   // at this vertex, taken to the world by the model matrices in force, unit length.
   void computeTexCoord(const vector4& vertex, const vector4& normal, const vector4& stored, float& s, float& t,
                        float& r) override;
-  // Finds the polygon's tangent from its corners' texture coordinates (the zero vector
-  // when they do not change along any corner's edges) and forgets the seam.
+  // Finds the polygon's tangent from its corners' texture coordinates, trying each
+  // corner in turn (the zero vector when no corner gives one: t or s does not change
+  // across the polygon) and forgets the seam.
   void beginPolygon(int count, const vector4* vertices, const vector4* normals, vector4 faceNormal,
                     const vector4* texCoords) override;
   // Makes the six faces on first use, else binds them; clamped, linear, GL_DOT3_RGB.
@@ -50,3 +51,11 @@ class normalizationCubeMap : public textureShader {
   vector4 tangent;
   image faces[6];
 };
+
+// Draws an indexed triangle list for shaders that put texture shaders on units 0 to
+// count - 1 (multitexture, GLSL programs) when one of them is a normalization cube map:
+// every vertex gets its light vector on that unit, in the surface frame of its triangle,
+// and the stored coordinate on every other unit. The records are read from memory.
+// False, drawing nothing, when no unit holds a normalization cube map.
+bool drawUnitsWithTangentSpaceLight(textureShader* const* units, int count, int triangleCount,
+                                    const vertexRecord* vertices, const int* indices);

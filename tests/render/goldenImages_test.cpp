@@ -173,6 +173,40 @@ const sceneCase scenes[] = {
      "  end\n"
      "end\n",
      256, 128},
+    // Light maps: the baked lobe alone (shininess 1), and a gold and a white highlight
+    // added to OpenGL's lighting (shininess 40 and 12).
+    {"light_maps",
+     "resolution 256 aspect 2 fov 30 camera 0 0.5 6.5 interest 0 0 0\n"
+     "lightambient 0.15 0.15 0.15 lightposition 3 4 8 1 backgroundcolor 0.1 0.1 0.14\n"
+     "component ball 3\n"
+     "  sphere broad resolution 32 center -1.7 0 0 radius 0.75 color 0.2 0.2 0.3\n"
+     "    shader lightmap shininess 1 size 64 end end\n"
+     "  sphere gold resolution 32 radius 0.75 color 0.45 0.08 0.08\n"
+     "    shader lightmap shininess 40 speccolor 1 0.8 0.3 size 128 end end\n"
+     "  sphere white resolution 32 center 1.7 0 0 radius 0.75 color 0.1 0.25 0.5\n"
+     "    shader lightmap shininess 12 size 128 end end\n"
+     "end\n",
+     256, 128},
+    // The normals of the brick height picture as colours; the bricks lit per pixel by a
+    // normalization cube map after that normal map; a sphere lit per pixel by the cube
+    // map's dot product with a flat normal's colour.
+    {"normal_maps",
+     "resolution 256 aspect 2 fov 30 camera 0 0.5 6.5 interest 0 0 0\n"
+     "lightposition -2 1.5 3 1 backgroundcolor 0.1 0.1 0.14\n"
+     "mesh wall vertices 4\n"
+     "  vertex coord -1.4 -0.7 0 norm 0 0 1 uv 0 0  vertex coord 1.4 -0.7 0 norm 0 0 1 uv 2 0\n"
+     "  vertex coord 1.4 0.7 0 norm 0 0 1 uv 2 2  vertex coord -1.4 0.7 0 norm 0 0 1 uv 0 2\n"
+     "endvertices faces 1 face 4 index 0 1 2 3 endfaces end\n"
+     "component ball 3\n"
+     "  object wall translate -1.9 0.45 0 scale 0.6 0.6 1\n"
+     "    shader normalmap texture textures/bricks.png scale 6 end\n"
+     "  object wall translate 0 -0.2 0 scale 0.6 0.6 1\n"
+     "    shader multitexture 2 normalmap texture textures/bricks.png scale 6 end\n"
+     "      normalizationcubemap size 64 end end\n"
+     "  sphere dot3 resolution 32 center 1.9 0.3 0 radius 0.6 rotate -90 0 0 color 0.5 0.5 1\n"
+     "    shader normalizationcubemap size 64 end end\n"
+     "end\n",
+     256, 128},
 };
 
 class GoldenImages : public RenderTest {};

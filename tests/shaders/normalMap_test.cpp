@@ -131,9 +131,12 @@ TEST_F(NormalMap, UploadsThePictureSizeRoundedUpWithMipMapsAndReplaces) {
   EXPECT_EQ(printed, "");  // no "loaded in" line
   GLuint made = map->textureObject;
   drawWith(*map, [&] {
-    GLint bound = 0;
+    GLint bound = 0, minFilter = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     EXPECT_EQ(static_cast<GLuint>(bound), made);
+    // A redraw draws as the first frame did.
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+    EXPECT_EQ(minFilter, GL_LINEAR_MIPMAP_LINEAR);
   });
 }
 

@@ -11,6 +11,7 @@
 
 #include "geometry/DrawingStacks.h"
 #include "shaders/MapShaderTesting.h"
+#include "shaders/multiTexture.h"
 
 namespace {
 
@@ -126,6 +127,12 @@ TEST_F(NormalizationCubeMap, ThePolygonsTangentFollowsGrowingS) {
        {{0, 0.5f, 0, 0}, {1, 0.5f, 0, 0}, {0.3f, 0.5f, 0, 0}},
        3,
        {0, 0, 0, 0}},
+      // The edge from V[1] to V[2] has one t: another corner finds the tangent.
+      {"triangle, t equal along V1 V2",
+       {{-1, -1, 0, 1}, {1, 1, 0, 1}, {-1, 1, 0, 1}},
+       {{0, 0, 0, 0}, {2, 2, 0, 0}, {0, 2, 0, 0}},
+       3,
+       {1, 0, 0, 0}},
       // The first corner triple has t equal along its far edge; the second finds it.
       {"quad, second triple",
        {{0, 1, 0, 1}, {0, 0, 0, 1}, {1, 0, 0, 1}, {1, 1, 0, 1}},
@@ -230,6 +237,38 @@ TEST_F(NormalizationCubeMap, AFlatNormalLitFromAboveDrawsWhite) {
   glColor3ub(127, 127, 255);
   drawWith(*map, [&] { map->drawTriangles(4, 2, records, 0, indices, 0, faceNormals); });
   EXPECT_GE(framePixel(maptest::side / 2 + 3, maptest::side / 2 - 5)[0], 245);
+}
+
+TEST_F(NormalizationCubeMap, OnTheUnitAfterANormalMapItLightsTheBumps) {
+  // Heights rising to the right: the normals lean left, towards a light on the left.
+  writeImage("flat.bmp", 16, 16, [](int, int) { return 0xFF808080u; });
+  writeImage("ramp.bmp", 16, 16, [](int x, int) { return 0xFF000000u | 0x0C0C0Cu * static_cast<std::uint32_t>(x); });
+  const vector4 corners[4] = {{-1, -1, 0, 1}, {1, -1, 0, 1}, {1, 1, 0, 1}, {-1, 1, 0, 1}};
+  const vector4 uv[4] = {{0, 0, 0, 0}, {1, 0, 0, 0}, {1, 1, 0, 0}, {0, 1, 0, 0}};
+  vertexRecord records[4] = {};
+  for (int i = 0; i < 4; ++i) {
+    records[i].position = corners[i];
+    records[i].normal = vector4(0, 0, 1, 0);
+    records[i].texCoord = uv[i];
+  }
+  const int indices[6] = {0, 1, 2, 0, 2, 3};
+  const vector4 faceNormals[2] = {{0, 0, 1, 0}, {0, 0, 1, 0}};
+  auto redWith = [&](const char* picture, vector4 light) {
+    setLight(0, light.x, light.y, light.z);
+    auto both = make<multiTexture>("multitexture", std::string("2 normalmap texture ") + picture +
+                                                       " scale 8 hwrap clamp end normalizationcubemap size 32 end end");
+    EXPECT_TRUE(both);
+    if (!both) return -1;
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    drawWith(*both, [&] { both->drawTriangles(4, 2, records, 0, indices, 0, faceNormals); });
+    return framePixel(maptest::side / 2, maptest::side / 2)[0];
+  };
+  EXPECT_GE(redWith("flat.bmp", {0, 0, 10, 1}), 245);
+  int fromLeft = redWith("ramp.bmp", {-10, 0, 10, 1}), fromRight = redWith("ramp.bmp", {10, 0, 10, 1});
+  EXPECT_GT(fromLeft, fromRight + 60) << fromLeft << " " << fromRight;
+  // A flat picture lit at 45 degrees: cos 45 either way.
+  EXPECT_NEAR(redWith("flat.bmp", {-10, 0, 10, 1}), 180, 15);
 }
 
 }  // namespace
