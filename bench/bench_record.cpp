@@ -15,7 +15,13 @@
 // the ratio of the whole recording to it is printed (goal: at least 0.8). The program
 // itself never runs that command; it links the libraries.
 //
+// Each figure is given twice: by the clock on the wall, and by the processor time spent
+// (this process's, with its drawing threads; the ffmpeg command's as a child). On a
+// machine busy with other work only the second compares fairly; the X server's share of
+// drawing and capture is in neither.
+//
 // Run under an X display: scripts/with-display.sh build/release/bench/bench_record [scratch folder]
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -43,16 +49,39 @@ constexpr int runs = 3;
 // is long enough for its start-up not to count.
 constexpr int encodingPasses = 5;
 
-double seconds(const std::function<void()>& fn) {
-  auto start = std::chrono::steady_clock::now();
-  fn();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+// Seconds on the wall and of processor time (who: RUSAGE_SELF or RUSAGE_CHILDREN).
+struct timing {
+  double wall = 0, cpu = 0;
+  timing& operator+=(const timing& other) {
+    wall += other.wall;
+    cpu += other.cpu;
+    return *this;
+  }
+};
+
+double processorSeconds(int who) {
+  rusage usage{};
+  getrusage(who, &usage);
+  auto toSeconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return toSeconds(usage.ru_utime) + toSeconds(usage.ru_stime);
 }
 
-// The best of a few runs.
-double bestSeconds(const std::function<void()>& fn) {
-  double best = 1e30;
-  for (int i = 0; i < runs; ++i) best = std::min(best, seconds(fn));
+timing seconds(const std::function<void()>& fn, int who = RUSAGE_SELF) {
+  double cpuStart = processorSeconds(who);
+  auto start = std::chrono::steady_clock::now();
+  fn();
+  return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+          processorSeconds(who) - cpuStart};
+}
+
+// The best of a few runs, on each clock.
+timing bestSeconds(const std::function<void()>& fn, int who = RUSAGE_SELF) {
+  timing best{1e30, 1e30};
+  for (int i = 0; i < runs; ++i) {
+    timing t = seconds(fn, who);
+    best.wall = std::min(best.wall, t.wall);
+    best.cpu = std::min(best.cpu, t.cpu);
+  }
   return best;
 }
 
@@ -87,7 +116,7 @@ int main(int argc, char** argv) {
 
   // Drawing alone; a one-pixel read of the window waits until the server has shown each
   // frame, as the copy of a recording does.
-  double drawing = 0;
+  timing drawing;
   quietly([&] {
     drawing = bestSeconds([&] {
       for (int i = 0; i < frames; ++i) {
@@ -102,10 +131,10 @@ int main(int argc, char** argv) {
   platform::BitmapInfoHeader header;
   bitmap.getDIBHeader(header);
   std::vector<std::vector<unsigned char>> captured(frames, std::vector<unsigned char>(header.imageSize));
-  double capture = 1e30;
+  timing capture{1e30, 1e30};
   quietly([&] {
     for (int run = 0; run < runs; ++run) {
-      double total = 0;
+      timing total;
       for (int i = 0; i < frames; ++i) {
         drawFrame(i);
         app.mainWindow.getPixel(0, 0);
@@ -114,12 +143,13 @@ int main(int argc, char** argv) {
           bitmap.getDIBits(captured[i].data(), captured[i].size());
         });
       }
-      capture = std::min(capture, total);
+      capture.wall = std::min(capture.wall, total.wall);
+      capture.cpu = std::min(capture.cpu, total.cpu);
     }
   });
 
   // Encoding the captured frames, every one encodingPasses times.
-  double encoding = bestSeconds([&] {
+  timing encoding = bestSeconds([&] {
     aviWriter writer;
     writer.openVideo((scratch / "encoded.avi").c_str(), width, height, app.framesPerSecond, platform::VideoKind::avi);
     for (int pass = 0; pass < encodingPasses; ++pass)
@@ -128,19 +158,23 @@ int main(int argc, char** argv) {
   });
 
   // The whole recording, as the menu command runs it after its dialog.
-  double whole = 0;
+  timing whole;
   quietly([&] { whole = bestSeconds([&] { app.recordAnimation("whole.avi"); }); });
   auto fileSize = fs::file_size(scratch / "whole.avi");
 
   auto fps = [](int count, double time) { return count / time; };
+  auto line = [&](const char* what, int count, const timing& t) {
+    std::printf("%-32s %8.1f frames per second, %8.1f per processor second\n", what, fps(count, t.wall),
+                fps(count, t.cpu));
+  };
   std::printf("bouncingBall.vsc: %d frames of the %d x %d client area (a %d x %d picture), best of %d runs\n",
               frames, width, height, app.drawingArea.width() + 4, app.drawingArea.height() + 4, runs);
-  std::printf("drawing alone:              %8.1f frames per second\n", fps(frames, drawing));
-  std::printf("capture (copy and read):    %8.1f frames per second\n", fps(frames, capture));
-  std::printf("encoding (msmpeg4v2, q 3):  %8.1f frames per second (%d frames)\n",
-              fps(frames * encodingPasses, encoding), frames * encodingPasses);
-  std::printf("whole recording:            %8.1f frames per second (%.2f s, %ju bytes)\n", fps(frames, whole), whole,
-              static_cast<std::uintmax_t>(fileSize));
+  line("drawing alone:", frames, drawing);
+  line("capture (copy and read):", frames, capture);
+  line("encoding (msmpeg4v2, q 3):", frames * encodingPasses, encoding);
+  line("whole recording:", frames, whole);
+  std::printf("  (%d frames encoded; the whole recording took %.2f s and wrote %ju bytes)\n", frames * encodingPasses,
+              whole.wall, static_cast<std::uintmax_t>(fileSize));
 
   if (std::system("command -v ffmpeg > /dev/null 2>&1") != 0) {
     std::printf("no ffmpeg command on the PATH: no comparison\n");
@@ -162,17 +196,21 @@ int main(int argc, char** argv) {
                 "-c:v msmpeg4v2 -q:v 3 -f avi '%s'",
                 width, height, app.framesPerSecond, encodingPasses - 1, raw.c_str(), (scratch / "cli.avi").c_str());
   int status = 0;
-  double cli = bestSeconds([&] { status = std::system(command); });
+  timing cli = bestSeconds([&] { status = std::system(command); }, RUSAGE_CHILDREN);
   if (status != 0) {
     std::printf("the ffmpeg command failed: %s\n", command);
     return 1;
   }
-  double cliFps = fps(frames * encodingPasses, cli);
-  std::printf("ffmpeg command (msmpeg4v2, q 3): %8.1f frames per second (%d frames from a raw file)\n", cliFps,
-              frames * encodingPasses);
-  std::printf("whole recording / ffmpeg command: %.2f (goal: at least 0.8)\n", fps(frames, whole) / cliFps);
-  std::printf("whole recording / drawing alone:  %.2f\n", drawing / whole);
-  std::printf("encoding / ffmpeg command:        %.2f\n", fps(frames * encodingPasses, encoding) / cliFps);
+  line("ffmpeg command (msmpeg4v2, q 3):", frames * encodingPasses, cli);
+  auto ratio = [&](const char* what, double a, double b, const char* goal) {
+    std::printf("%-32s %8.2f on the wall, %8.2f in processor time%s\n", what, a, b, goal);
+  };
+  double cliFps = fps(frames * encodingPasses, cli.wall), cliCpuFps = fps(frames * encodingPasses, cli.cpu);
+  ratio("whole recording / ffmpeg:", fps(frames, whole.wall) / cliFps, fps(frames, whole.cpu) / cliCpuFps,
+        " (goal: at least 0.8)");
+  ratio("whole recording / drawing:", drawing.wall / whole.wall, drawing.cpu / whole.cpu, "");
+  ratio("encoding / ffmpeg:", fps(frames * encodingPasses, encoding.wall) / cliFps,
+        fps(frames * encodingPasses, encoding.cpu) / cliCpuFps, "");
   fs::remove_all(scratch);
   return 0;
 }

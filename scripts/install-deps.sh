@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs everything Scenolux needs to build, test and run on Debian 12.
-# Usage: scripts/install-deps.sh [--dev]   (--dev adds clang's fuzzer and sanitizer runtimes)
+# Usage: scripts/install-deps.sh [--dev]   (--dev adds clang's fuzzer and sanitizer runtimes, ImageMagick and the ffmpeg tool for the benchmarks)
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
@@ -14,7 +14,8 @@ packages=(
   desktop-file-utils man-db groff-base shared-mime-info
 )
 if [[ "${1:-}" == "--dev" ]]; then
-  packages+=(clang libclang-rt-14-dev imagemagick)
+  # ffmpeg: only the recording benchmark's comparison runs the command-line tool.
+  packages+=(clang libclang-rt-14-dev imagemagick ffmpeg)
 fi
 missing=()
 for p in "${packages[@]}"; do

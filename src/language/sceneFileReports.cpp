@@ -97,9 +97,7 @@ int printBlock(const char* kind, tokenReader& reader, const char* word, bool atW
   return lineNumber;
 }
 
-[[noreturn]] void errorBlock(tokenReader& reader, const char* word, bool atWord, const char* format, va_list args) {
-  char message[reportMessageSize];
-  std::vsnprintf(message, sizeof message, format, args);
+[[noreturn]] void errorBlock(tokenReader& reader, const char* word, bool atWord, const char* message) {
   int lineNumber = printBlock("Error", reader, word, atWord, message);
   char box[boxTextSize];
   std::snprintf(box, sizeof box, "Error in %s(%d):\n%s\nFor more info, see the console window", reader.fileName,
@@ -108,44 +106,54 @@ int printBlock(const char* kind, tokenReader& reader, const char* word, bool atW
   exitAfterError();
 }
 
-void warningBlock(tokenReader& reader, const char* word, bool atWord, const char* format, va_list args) {
-  char message[reportMessageSize];
-  std::vsnprintf(message, sizeof message, format, args);
-  printBlock("Warning", reader, word, atWord, message);
-}
-
 }  // namespace
 
+// Each report formats its message and ends its argument list before the block is
+// printed: an error does not return (its exit handler may unwind past it), so nothing
+// after the block would run.
 void reportError(tokenReader& reader, const char* word, const char* format, ...) {
+  char message[reportMessageSize];
   va_list args;
   va_start(args, format);
-  errorBlock(reader, word, true, format, args);
+  std::vsnprintf(message, sizeof message, format, args);
+  va_end(args);
+  errorBlock(reader, word, true, message);
 }
 
 void reportErrorHere(tokenReader& reader, const char* format, ...) {
+  char message[reportMessageSize];
   va_list args;
   va_start(args, format);
-  errorBlock(reader, nullptr, false, format, args);
+  std::vsnprintf(message, sizeof message, format, args);
+  va_end(args);
+  errorBlock(reader, nullptr, false, message);
 }
 
 void reportErrorAt(tokenReader& reader, long position, const char* format, ...) {
-  reader.seekTo(position);
-  reader.skipBlanks();
+  char message[reportMessageSize];
   va_list args;
   va_start(args, format);
-  errorBlock(reader, nullptr, false, format, args);
+  std::vsnprintf(message, sizeof message, format, args);
+  va_end(args);
+  reader.seekTo(position);
+  reader.skipBlanks();
+  errorBlock(reader, nullptr, false, message);
 }
 
 void reportWarning(tokenReader& reader, const char* word, const char* format, ...) {
+  char message[reportMessageSize];
   va_list args;
   va_start(args, format);
-  warningBlock(reader, word, true, format, args);
+  std::vsnprintf(message, sizeof message, format, args);
   va_end(args);
+  printBlock("Warning", reader, word, true, message);
 }
 
 void reportWarningHere(tokenReader& reader, const char* format, ...) {
+  char message[reportMessageSize];
   va_list args;
   va_start(args, format);
-  warningBlock(reader, nullptr, false, format, args);
+  std::vsnprintf(message, sizeof message, format, args);
   va_end(args);
+  printBlock("Warning", reader, nullptr, false, message);
 }

@@ -36,4 +36,11 @@ void hiddenlineShader::drawPolygon(int count, const vector4* vertices, const vec
   sendPositions(GL_LINE_LOOP, count, vertices);
 }
 
-void hiddenlineShader::end() { glDisable(GL_STENCIL_TEST); }
+// The stencil function and operations lie outside the attribute groups a shape saves
+// around its drawing, so they are put back to OpenGL's defaults here; left inverting,
+// they would flip the stencil bits under any later shape that tests the stencil.
+void hiddenlineShader::end() {
+  glDisable(GL_STENCIL_TEST);
+  glStencilFunc(GL_ALWAYS, 0, ~0u);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+}

@@ -9,6 +9,7 @@
 #include "language/tokenReader.h"
 #include "language/wordReading.h"
 #include "shaders/shader.h"
+#include "shapes/staticBuffer.h"
 
 namespace {
 
@@ -307,28 +308,8 @@ void mesh::readOptions(tokenReader& reader) {
 void mesh::makeBuffers() {
   buffersMade = true;
   if (vertices.empty() || triangles.empty()) return;
-  if (!glGenBuffers || !glBindBuffer || !glBufferData || !glDeleteBuffers)
-    return;  // no buffer objects: draw from memory
-
-  // Only errors raised by the uploads below count.
-  for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
-  }
-  auto upload = [](GLenum target, std::size_t bytes, const void* data) -> GLuint {
-    GLuint id = 0;
-    glGenBuffers(1, &id);
-    if (id == 0) return 0;
-    glBindBuffer(target, id);
-    glBufferData(target, static_cast<GLsizeiptr>(bytes), data, GL_STATIC_DRAW);
-    bool failed = glGetError() != GL_NO_ERROR;
-    glBindBuffer(target, 0);
-    if (failed) {
-      glDeleteBuffers(1, &id);
-      return 0;
-    }
-    return id;
-  };
-  vertexBuffer = upload(GL_ARRAY_BUFFER, vertices.size() * sizeof(vertexRecord), vertices.data());
-  indexBuffer = upload(GL_ELEMENT_ARRAY_BUFFER, triangles.size() * sizeof(int), triangles.data());
+  vertexBuffer = makeStaticBuffer(GL_ARRAY_BUFFER, vertices.data(), vertices.size() * sizeof(vertexRecord));
+  indexBuffer = makeStaticBuffer(GL_ELEMENT_ARRAY_BUFFER, triangles.data(), triangles.size() * sizeof(int));
   if (vertexBuffer == 0 || indexBuffer == 0) releaseBuffers();  // both or neither
   buffersMade = true;
 }

@@ -8,27 +8,12 @@
 #include "language/tokenReader.h"
 #include "language/wordReading.h"
 #include "shaders/shader.h"
+#include "shapes/staticBuffer.h"
 
 namespace {
 
 constexpr double pi = 3.1415927f;
 constexpr double twoPi = 6.2831855f;
-
-// Makes a buffer object holding size bytes of data; 0 when the context has no buffer
-// objects or runs out of memory, in which case the shape draws from memory.
-GLuint makeBuffer(GLenum target, const void* data, std::size_t size) {
-  if (!glGenBuffers || !glBindBuffer || !glBufferData || !glDeleteBuffers) return 0;
-  GLuint id = 0;
-  glGenBuffers(1, &id);
-  glBindBuffer(target, id);
-  glBufferData(target, static_cast<GLsizeiptr>(size), data, GL_STATIC_DRAW);
-  if (glGetError() == GL_OUT_OF_MEMORY) {
-    glDeleteBuffers(1, &id);
-    id = 0;
-  }
-  glBindBuffer(target, 0);
-  return id;
-}
 
 }  // namespace
 
@@ -136,9 +121,9 @@ void sphere::readBody(tokenReader& reader) {
 void sphere::drawGeometry() {
   if (triangleCount <= 0 || shaderStack.count() == 0) return;
   if (vertexBufferId == 0)
-    vertexBufferId = makeBuffer(GL_ARRAY_BUFFER, vertices.data(), vertices.size() * sizeof(vertexRecord));
+    vertexBufferId = makeStaticBuffer(GL_ARRAY_BUFFER, vertices.data(), vertices.size() * sizeof(vertexRecord));
   if (indexBufferId == 0)
-    indexBufferId = makeBuffer(GL_ELEMENT_ARRAY_BUFFER, triangles.data(), triangles.size() * sizeof(int));
+    indexBufferId = makeStaticBuffer(GL_ELEMENT_ARRAY_BUFFER, triangles.data(), triangles.size() * sizeof(int));
   shader* drawWith = shaderStack.top();
   glEnable(GL_CULL_FACE);
   glCullFace(GL_FRONT);

@@ -13,8 +13,6 @@ class AppWindow : public Window {
   static constexpr int maxSubMenus = 10;
   static constexpr int maxItemCallbacks = 100;
   static constexpr int firstCommand = 0x8000;
-  static constexpr int exitCommand = 0x8064;
-  static constexpr int printCommand = 0x8065;
 
   using WindowCallback = void (*)(AppWindow* window);
   using PairCallback = void (*)(int a, int b);

@@ -293,11 +293,11 @@ LResult Window::handleEvent(WindowHandle handle, unsigned message, WParam wParam
       std::exit(1);
     case WM_COMMAND: {
       int id = loWord(wParam);
-      if (id == 0x8064) {
+      if (id == exitCommand) {
         postMessage(window, WM_CLOSE, 0, 0);
         return onClose();
       }
-      if (id == 0x8065) {
+      if (id == printCommand) {
         print();
         return generalDispatch(handle, message, wParam, lParam);
       }

@@ -29,6 +29,10 @@ struct ClassDescription {
 class Window : public EventListener, public DCObject, public WinObject {
  public:
   static constexpr int maxListeners = 10;
+  // The File menu's two standard items (AppWindow::addFileMenu), which every window
+  // handles itself: Exit closes it, Print prints it.
+  static constexpr int exitCommand = 0x8064;
+  static constexpr int printCommand = 0x8065;
 
   Window();
   ~Window() override;

@@ -3,6 +3,7 @@
 // dialog and the real error box.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -62,7 +63,7 @@ class EndToEnd : public ::testing::Test {
 
   // Waits until a window whose name matches the pattern is shown and gives its id.
   std::string waitForWindow(const std::string& pattern) {
-    std::string found = xdotool({"search", "--sync", "--onlyvisible", "--name", pattern});
+    std::string found = xdotool({"search", "--sync", "--onlyvisible", "--name", pattern}, patience);
     std::istringstream ids(found);
     std::string id;
     ids >> id;
@@ -114,13 +115,29 @@ class EndToEnd : public ::testing::Test {
           menu = now.back();
           return true;
         },
-        10s))
+        patience))
         << "the File menu did not open";
     geometry popup = geometryOf(menu);
     click(popup.x + popup.width / 3, popup.y + popup.height - 4 - 13);
   }
 
+  // The windows shown directly on the root window that have no name: the questions
+  // dialogs ask, which have no title (and the root window itself).
+  std::vector<std::string> untitledWindows() {
+    std::string printed;
+    apptest::runCommand({"xdotool", "search", "--onlyvisible", "--maxdepth", "1", "--name", "^$"}, server.name(),
+                        &printed);
+    std::vector<std::string> ids;
+    std::istringstream in(printed);
+    for (std::string id; in >> id;)
+      if (id.find_first_not_of("0123456789") == std::string::npos) ids.push_back(id);
+    return ids;
+  }
+
   static constexpr int menuBar = 26;
+  // How long a step may take on a machine busy with other work: the waits end as soon as
+  // what they wait for has happened, so this only matters when something went wrong.
+  static constexpr std::chrono::seconds patience{120};
 
   platform::PrivateDisplay server;
   testsupport::TempDir dir;
@@ -212,12 +229,12 @@ TEST_F(EndToEnd, RenderAnimationRecordsThroughTheMenuAndTheSaveDialog) {
   dir.write("scenes/movie.avi", std::string(5000, 'x'));
   start({"scenes/ball.vsc"}, folder);
   geometry main = geometryOf(waitForWindow(mainTitle));
-  ASSERT_TRUE(apptest::waitFor([&] { return draws() >= 1; }, 30s)) << log();
+  ASSERT_TRUE(apptest::waitFor([&] { return draws() >= 1; }, patience)) << log();
 
   // The File menu, then Right to the Animation menu, whose second item is Render Animation.
   // (Not where chooseExit clicks: a move to where the pointer already is never ends.)
   click(main.x + 10, main.y + menuBar / 2);
-  ASSERT_TRUE(apptest::waitFor([&] { return topWindows().size() >= 2; }, 10s)) << "the File menu did not open";
+  ASSERT_TRUE(apptest::waitFor([&] { return topWindows().size() >= 2; }, patience)) << "the File menu did not open";
   key("Right");
   key("Down");
   key("Down");
@@ -225,15 +242,28 @@ TEST_F(EndToEnd, RenderAnimationRecordsThroughTheMenuAndTheSaveDialog) {
   std::string dialog = waitForWindow("^Save As$");
   focus(dialog);
   xdotool({"type", "--delay", "40", "movie.avi"});
-  // Return until the question about the existing file appears over the dialog.
-  std::size_t windows = topWindows().size();
-  bool asked = false;
-  for (int press = 0; press < 8 && !asked; ++press) {
+
+  // Return until the question about the existing file appears over the dialog. A Return
+  // that only ends the name's completion changes nothing, and the next one is sent only
+  // after a long wait, so that a question shown late is not answered by it.
+  const std::vector<std::string> before = untitledWindows();
+  std::string question;
+  auto questionShown = [&] {
+    for (const std::string& id : untitledWindows())
+      if (std::find(before.begin(), before.end(), id) == before.end()) {
+        question = id;
+        return true;
+      }
+    return false;
+  };
+  auto replaced = [&] { return fs::file_size(video) != 5000u; };
+  for (int press = 0; press < 4 && question.empty() && !replaced(); ++press) {
     key("Return");
-    asked = apptest::waitFor([&] { return topWindows().size() > windows; }, 1500ms);
+    apptest::waitFor([&] { return questionShown() || replaced(); }, 20s);
   }
-  ASSERT_TRUE(asked) << "no question before replacing movie.avi";
+  ASSERT_FALSE(question.empty()) << "no question before replacing movie.avi";
   EXPECT_EQ(fs::file_size(video), 5000u) << "nothing is written before the answer";
+  focus(question);
   key("Return");  // Replace, the question's default answer
 
   apptest::decodedVideo recorded;
@@ -242,7 +272,7 @@ TEST_F(EndToEnd, RenderAnimationRecordsThroughTheMenuAndTheSaveDialog) {
         recorded = apptest::decodeVideo(video.string());
         return recorded.opened && recorded.info.frameCount == 21;
       },
-      60s))
+      patience))
       << log();
   EXPECT_EQ(recorded.info.codec, "msmpeg4v2");
   EXPECT_EQ(recorded.info.fourCC, apptest::fourCC('M', 'P', '4', '2'));
@@ -256,7 +286,7 @@ TEST_F(EndToEnd, RenderAnimationRecordsThroughTheMenuAndTheSaveDialog) {
   EXPECT_GE(draws(), 1 + 22);
 
   chooseExit(geometryOf(waitForWindow(mainTitle)));
-  EXPECT_EQ(program->wait(30s), 0) << log();
+  EXPECT_EQ(program->wait(patience), 0) << log();
   EXPECT_EQ(log().find("Error"), std::string::npos) << log();
 }
 

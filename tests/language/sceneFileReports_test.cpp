@@ -169,4 +169,35 @@ TEST(Diagnostics, WarningPrintsAndLeavesTheReaderWhereItWas) {
   EXPECT_STREQ(word, "next");
 }
 
+// An error report that unwinds (as the fuzz targets and the tests make it) leaves its
+// argument list closed behind it: reported again and again, every message comes out
+// whole, and a message longer than the report's buffer is cut, never run past.
+TEST(Diagnostics, ErrorsThatUnwindFormatTheirArgumentsEveryTime) {
+  TempDir dir;
+  std::string path = dir.write("s.vsc", "shape 1\n");
+  std::string longName(3000, 'n');
+  setErrorExitHandler([] { throw 1; });
+  for (int round = 0; round < 200; ++round) {
+    std::string out = captureStdout([&] {
+      tokenReader reader;
+      reader.open(path.c_str());
+      try {
+        if (round % 2)
+          reportError(reader, "shape", "Shape %s at %d has radius %.2f", "ball", round, 0.5);
+        else
+          reportErrorHere(reader, "Name %s is %zu letters long", longName.c_str(), longName.size());
+      } catch (int) {
+      }
+    });
+    std::string first = out.substr(0, out.find('\n'));
+    if (round % 2) {
+      ASSERT_EQ(first, "Error:\tShape ball at " + std::to_string(round) + " has radius 0.50") << out;
+    } else {
+      // The buffer holds 1023 characters and the terminating zero.
+      ASSERT_EQ(first, "Error:\tName " + longName.substr(0, 1023 - 5)) << "round " << round;
+    }
+  }
+  setErrorExitHandler(nullptr);
+}
+
 }  // namespace

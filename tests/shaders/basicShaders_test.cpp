@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
@@ -131,6 +132,31 @@ TEST_F(BasicShaders, HiddenlineBeginSetsUpTheStencilAndSavesTheColour) {
   EXPECT_FLOAT_EQ(s.lineColor[2], 0.75f);
   EXPECT_FLOAT_EQ(s.lineColor[3], 1.0f);
   s.end();
+}
+
+// The stencil settings are not among the attribute groups a shape saves: after end, a
+// later drawing that tests the stencil finds OpenGL's defaults and leaves the bits alone.
+TEST_F(BasicShaders, HiddenlineEndPutsTheStencilSettingsBack) {
+  hiddenlineShader s;
+  s.begin();
+  square(0).draw(s);
+  s.end();
+  EXPECT_EQ(integer(GL_STENCIL_FUNC), GL_ALWAYS);
+  EXPECT_EQ(integer(GL_STENCIL_REF), 0);
+  EXPECT_EQ(integer(GL_STENCIL_VALUE_MASK) & 0xff, 0xff);
+  EXPECT_EQ(integer(GL_STENCIL_FAIL), GL_KEEP);
+  EXPECT_EQ(integer(GL_STENCIL_PASS_DEPTH_FAIL), GL_KEEP);
+  EXPECT_EQ(integer(GL_STENCIL_PASS_DEPTH_PASS), GL_KEEP);
+
+  glClear(GL_STENCIL_BUFFER_BIT);
+  glEnable(GL_STENCIL_TEST);
+  glColor3f(1, 1, 1);
+  glRectf(-1, -1, 1, 1);
+  glDisable(GL_STENCIL_TEST);
+  std::vector<unsigned char> stencil(size * size, 0xff);
+  glReadPixels(0, 0, size, size, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, stencil.data());
+  EXPECT_EQ(std::count(stencil.begin(), stencil.end(), 0), size * size) << "stencil bits changed by a later drawing";
+  expectNear(pixel(16, 16), {255, 255, 255, 255}, 0);
 }
 
 // The triangle covers the lower-left half of the picture; the records are stored out of

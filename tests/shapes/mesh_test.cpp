@@ -14,6 +14,7 @@
 #include "support/GLContextFixture.h"
 #include "shaders/shader.h"
 #include "shapes/shapeRegistry.h"
+#include "shapes/sphere.h"
 
 namespace {
 
@@ -427,6 +428,43 @@ TEST_F(MeshDrawing, AnEmptyMeshDrawsNothing) {
   EXPECT_EQ(depth, 1.0f);
   ASSERT_EQ(recorder.calls.size(), 1u);
   EXPECT_EQ(recorder.calls[0].triangleCount, 0);
+}
+
+// Making its buffers on the first draw, a shape leaves OpenGL's error flags as it found
+// them: an error other code raised before is still there for that code to read.
+TEST_F(MeshDrawing, FirstDrawsLeaveEarlierOpenGLErrorsForTheirOwners) {
+  sphere ball(vector4(0, 0, 0, 1), 0.5f, 8, "ball");
+  struct {
+    const char* name;
+    shape* drawn;
+  } shapes[] = {{"mesh", load(square)}, {"sphere", &ball}};
+  for (const auto& s : shapes) {
+    SCOPED_TRACE(s.name);
+    recorder.calls.clear();
+    glEnable(0x1234);  // not a capability: GL_INVALID_ENUM
+    shaderStack.push(&recorder);
+    s.drawn->draw();
+    shaderStack.pop();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_INVALID_ENUM));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    ASSERT_FALSE(recorder.calls.empty());
+    EXPECT_NE(recorder.calls[0].vertexBuffer, 0u) << "the earlier error is not the upload's";
+    EXPECT_NE(recorder.calls[0].indexBuffer, 0u);
+  }
+}
+
+// Data that does not go into the buffer (as when OpenGL runs out of memory) leaves the
+// mesh drawing from memory.
+TEST_F(MeshDrawing, AnUploadThatDoesNotTakeDrawsFromMemory) {
+  mesh* m = load(square);
+  auto saved = glBufferData;
+  glBufferData = [](GLenum, GLsizeiptr, const void*, GLenum) {};
+  auto [red, depth] = drawAndProbe(m);
+  glBufferData = saved;
+  EXPECT_GT(red, 150);
+  ASSERT_EQ(recorder.calls.size(), 1u);
+  EXPECT_EQ(recorder.calls[0].vertexBuffer, 0u);
+  EXPECT_EQ(recorder.calls[0].indexBuffer, 0u);
 }
 
 }  // namespace

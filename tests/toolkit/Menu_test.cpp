@@ -35,6 +35,11 @@ TEST_F(Menus, FileMenuGoesToTheFirstSubMenuAndTheNewFileMenuStaysEmpty) {
   getMenuString(first, 2, text, sizeof text, MF_BYPOSITION);
   EXPECT_STREQ(text, "Exit");
   EXPECT_EQ(getMenuItemCount(window.subMenu(1)), 0);
+  // The items carry the identifiers the window itself handles.
+  getMenuString(first, Window::exitCommand, text, sizeof text, MF_BYCOMMAND);
+  EXPECT_STREQ(text, "Exit");
+  getMenuString(first, Window::printCommand, text, sizeof text, MF_BYCOMMAND);
+  EXPECT_STREQ(text, "Print");
 }
 
 TEST_F(Menus, CallbackItemsAreNumberedAcrossSubMenus) {

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <GL/glew.h>
+
+#include <cstddef>
+
+// A buffer object holding `bytes` bytes of `data` for drawing, bound to `target` while
+// it is filled and unbound after. 0 when the context has no buffer objects or the data
+// did not go in (out of memory); the shape then draws from its arrays in memory.
+//
+// Whether the data went in is read from the buffer's size, not from glGetError: the
+// error flags may hold errors of other code, which are theirs to read.
+GLuint makeStaticBuffer(GLenum target, const void* data, std::size_t bytes);
