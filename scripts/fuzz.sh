@@ -42,7 +42,9 @@ for t in "${targets[@]}"; do
 done
 cmake --build --preset fuzz -j 2 --target "${build_targets[@]}"
 
-out=build/fuzz
+# Absolute paths: some targets work in a folder of their own.
+root=$(pwd)
+out="$root/build/fuzz"
 mkdir -p "$out/logs"
 summary=()
 found_any=0
@@ -51,8 +53,8 @@ for t in "${targets[@]}"; do
   findings="$out/findings/$t"
   mkdir -p "$corpus" "$findings"
   args=("$corpus")
-  [[ -d "fuzz/corpus/$t" ]] && args+=("fuzz/corpus/$t")
-  [[ -f "fuzz/$t.dict" ]] && args+=("-dict=fuzz/$t.dict")
+  [[ -d "fuzz/corpus/$t" ]] && args+=("$root/fuzz/corpus/$t")
+  [[ -f "fuzz/$t.dict" ]] && args+=("-dict=$root/fuzz/$t.dict")
   if [[ -n "${FUZZ_RUNS:-}" ]]; then
     args+=("-runs=$FUZZ_RUNS")
   else
@@ -67,9 +69,9 @@ for t in "${targets[@]}"; do
   status=0
   "${runner[@]}" "$out/fuzz/fuzz_$t" "${args[@]}" >"$out/logs/$t.log" 2>&1 || status=$?
   took=$(($(date +%s) - start))
-  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$out/logs/$t.log" | tail -1)
-  cov=$(grep -o 'cov: [0-9]*' "$out/logs/$t.log" | tail -1 | cut -d' ' -f2)
-  ft=$(grep -o 'ft: [0-9]*' "$out/logs/$t.log" | tail -1 | cut -d' ' -f2)
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$out/logs/$t.log" | tail -1 || true)
+  cov=$(grep -o 'cov: [0-9]*' "$out/logs/$t.log" | tail -1 | cut -d' ' -f2 || true)
+  ft=$(grep -o 'ft: [0-9]*' "$out/logs/$t.log" | tail -1 | cut -d' ' -f2 || true)
   count=$(find "$findings" -type f | wc -l)
   [[ $status -ne 0 || $count -gt 0 ]] && found_any=1
   line=$(printf '%-13s %12s execs %6s cov %7s ft %6ss  findings: %s' "$t" "${runs:-?}" "${cov:-?}" "${ft:-?}" "$took" "$count")
