@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "app/RecentFiles.h"
+#include "platform/FileWatcher.h"
 #include "render/scene.h"
 #include "render/OpenGLWin.h"
 #include "render/sceneHost.h"
@@ -39,6 +41,15 @@ class Application : public EventListener, public sceneHost {
   // OpenGL drivers commonly draw into at most, and inside what the window system can show
   // (larger windows are refused by the X server or overrun the driver's buffers).
   static constexpr int maxPictureSide = 16384;
+  // Changes to the watched files within this many milliseconds make one reload.
+  static constexpr int watchTimer = 2;
+  static constexpr int watchDelay = 100;
+  // The smallest client area the user can size the main window to: the control row
+  // whole (the buttons, the time label and a time bar that can still be used) over a
+  // strip of picture.
+  static constexpr int minimumClientWidth = 142 + 80;
+  static constexpr int minimumClientHeight = controlRowHeight + 60;
+  static constexpr const char* noFileHint = "Open a scene file: File > Open VSC File (Ctrl+O), or drop one here";
 
   Application();
   ~Application() override;
@@ -76,6 +87,35 @@ class Application : public EventListener, public sceneHost {
   void saveImageFile();
   void showAbout();
   void nextScene();
+  // File > Reload (F5, Ctrl+R): reads the scene file again and goes on to the scene it
+  // was showing (the same n-th "draw"), at the same time of the animation.
+  void reload();
+  // File > Watch for Changes: while on, a change of the scene file or of any file it read
+  // reloads it, and an error in it is shown in the drawing area instead of ending the
+  // program.
+  void toggleWatch();
+  void setWatching(bool on);
+  bool isWatching() const { return watching; }
+  // The files the shown scene read, which watching looks at.
+  const std::vector<std::string>& watchedFiles() const { return watcher.files(); }
+  // Opens entry `index` of the recent files; a file that is gone leaves the list with a message.
+  void openRecent(int index);
+  RecentFiles& recentFiles() { return recent; }
+  // Home, Mouse > Reset Camera: the camera of the scene file for the scene shown.
+  void resetCamera();
+  // F11 toggles; Escape leaves.
+  void toggleFullscreen();
+  bool isFullscreen();
+  void togglePlay();
+  // Ctrl+Q: as File > Exit.
+  void quit();
+  // The number of "draw"s shown since the file was opened (the scene shown is that one).
+  int scenesShown() const { return shownScenes; }
+  // The error the drawing area shows while watching ("" for none).
+  const std::string& shownError() const { return errorText; }
+  // Opens a scene file by its path, as the Open dialog does, and puts it first in the
+  // recent files. The command line, the recent files and a drop on the window come here.
+  void openPath(const std::string& fileName);
   // Animation > Render Animation: the save dialog, then recordAnimation of the name chosen.
   void renderAnimation();
   // Records every frame of the animation, from the time bar's first position to its last,
@@ -97,6 +137,8 @@ class Application : public EventListener, public sceneHost {
   void leftDown(int x, int y);
   void drawingAreaSized(int width, int height);
   void drawingAreaPainted(int left, int top, int right, int bottom);
+  // Files dropped on the window: the first scene file (.vsc) opens as from the Open dialog.
+  void filesDropped(AppWindow* window);
   void rotateMode();
   void translateMode();
   void inOutMode();
@@ -124,5 +166,40 @@ class Application : public EventListener, public sceneHost {
  private:
   void applyAnimationSettings();
   void checkMouseMode(const char* item);
+  // Opens the file and reads on to its n-th scene; false when an error (while watching) stopped it.
+  bool load(const std::string& path, int scene);
+  // Counts the scene now shown and keeps its camera for resetCamera.
+  void sceneShown();
+  // Runs scene reading or drawing; while watching an error ends it instead of the
+  // program: the scene is dropped and the drawing area shows the message.
+  template <typename F>
+  bool guarded(F&& work);
+  void dropScene();
+  void updateWatch();
+  void watchTick();
+  void paintDrawingArea();
+  // Shows text in the drawing area instead of a picture (the hint, an error).
+  void showNotice(const std::string& text, bool error);
+  void rememberRecent(const std::string& path);
+  void updateRecentMenu();
+
+  struct recentSlot {
+    Application* application = nullptr;
+    int index = 0;
+    void open() { application->openRecent(index); }
+  };
+
   bool playing = false;
+  bool watching = false;
+  platform::FileWatcher watcher;
+  std::string errorText;
+  int shownScenes = 0;
+  struct {
+    bool kept = false;
+    vector4 camera, interest, up;
+  } sceneCamera;
+  RecentFiles recent;
+  recentSlot recentSlots[RecentFiles::maxFiles];
+  int recentCommands[RecentFiles::maxFiles] = {};
+  int recentItemsShown = 0;  // items (and their separator) in the File menu now
 };

@@ -77,6 +77,7 @@ int main(int argc, char** argv) {
   platform::setInteractive(true);
   auto application = std::make_unique<Application>();
   application->create();
+  if (line.watch) application->setWatching(true);
   if (!line.sceneFile.empty()) application->openNamedSceneFile(line.sceneFile);
   runMessageLoop(false);
   application.reset();

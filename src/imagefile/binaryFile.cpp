@@ -1,5 +1,7 @@
 #include "imagefile/binaryFile.h"
 
+#include "platform/FilesRead.h"
+
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -8,6 +10,7 @@ binaryFile::~binaryFile() { close(); }
 
 bool binaryFile::open(const char* name) {
   close();
+  platform::noteFileRead(name);
   file = std::fopen(name, "rb");
   if (!file) {
     lastError = errno;

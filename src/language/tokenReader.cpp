@@ -1,5 +1,7 @@
 #include "language/tokenReader.h"
 
+#include "platform/FilesRead.h"
+
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -44,6 +46,7 @@ bool tokenReader::open(const char* name) {
   std::strncpy(fileName, name, maxFileName);
   fileName[maxFileName] = '\0';
   line = 0;
+  platform::noteFileRead(name);
   file = std::fopen(name, "rb");
   if (!file) return false;
   if (!data) data = new char[bufferSize];

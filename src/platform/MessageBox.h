@@ -26,6 +26,11 @@ void showMessageBox(const char* text, const char* caption, BoxIcon icon);
 // be shown the answer is `no`, so nothing is done that nobody agreed to.
 bool askQuestion(const char* text, const char* caption, const char* yes, const char* no);
 
+// While set, every box (showMessageBox) is first offered to the handler; when it returns
+// true the box is not shown. The window uses it to show errors in its drawing area.
+using BoxHandler = bool (*)(const char* text, const char* caption);
+void setBoxHandler(BoxHandler handler);
+
 // Sounds the desktop's warning beep (the terminal bell when there is no display).
 void beep();
 

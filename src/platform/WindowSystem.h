@@ -92,6 +92,18 @@ bool getWindowPlacement(WindowHandle window, Rect& rect);
 // Moves and sizes by the outer rectangle (in the parent's client coordinates for a child).
 bool moveWindow(WindowHandle window, int x, int y, int width, int height, bool repaint);
 bool showWindow(WindowHandle window, int command);
+// Top-level windows: the smallest client area the user may size the window to (the
+// desktop's window manager keeps to it).
+void setMinimumClientSize(WindowHandle window, int width, int height);
+// Top-level windows: covers the whole screen (asking the window manager, and by its own
+// size where there is none), or goes back to where and how large it was.
+bool setFullscreen(WindowHandle window, bool on);
+bool isFullscreen(WindowHandle window);
+// Top-level windows: files dragged from a file manager may be dropped on the window. A
+// drop posts WM_DROPFILES to it; takeDroppedFiles then gives the local paths dropped
+// (once).
+void acceptFileDrops(WindowHandle window, bool accept);
+std::vector<std::string> takeDroppedFiles(WindowHandle window);
 bool isWindowVisible(WindowHandle window);
 bool enableWindow(WindowHandle window, bool enable);
 bool isWindowEnabled(WindowHandle window);
@@ -136,6 +148,8 @@ MenuHandle createPopupMenu();
 bool destroyMenu(MenuHandle menu);
 bool appendMenu(MenuHandle menu, unsigned flags, std::uintptr_t idOrPopup, const char* text);
 bool insertMenu(MenuHandle menu, unsigned position, unsigned flags, std::uintptr_t idOrPopup, const char* text);
+// Takes an item out of the menu (a sub-menu it opens is not destroyed).
+bool removeMenu(MenuHandle menu, unsigned item, unsigned flags);
 // The window grows by the bar's height so that its client area keeps its size.
 bool setMenu(WindowHandle window, MenuHandle menu);
 MenuHandle getMenu(WindowHandle window);

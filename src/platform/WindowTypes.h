@@ -124,6 +124,7 @@ constexpr unsigned WM_MBUTTONDOWN = 0x0207;
 constexpr unsigned WM_MBUTTONUP = 0x0208;
 constexpr unsigned WM_MBUTTONDBLCLK = 0x0209;
 constexpr unsigned WM_MOUSEWHEEL = 0x020A;
+constexpr unsigned WM_DROPFILES = 0x0233;
 constexpr unsigned WM_CAPTURECHANGED = 0x0215;
 constexpr unsigned WM_USER = 0x0400;
 

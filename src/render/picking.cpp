@@ -58,8 +58,12 @@ pickHits scene::pick(int x, int y) {
   glSelectBuffer(selectionBufferSize, buffer);
   glRenderMode(GL_SELECT);
 
-  glViewport(0, 0, width, height);
-  pickRegion region{static_cast<double>(x), static_cast<double>(height - y), {0, 0, width, height}};
+  int viewport[4];
+  pictureViewport(*this, width, height, viewport);
+  glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+  pickRegion region{static_cast<double>(x),
+                    static_cast<double>(height - y),
+                    {viewport[0], viewport[1], viewport[2], viewport[3]}};
   setUpCamera(*this, perspective(fov, aspect, nearDistance, farDistance), lookAt(camera, interest, up), &region);
 
   glInitNames();

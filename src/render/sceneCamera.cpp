@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -112,4 +113,23 @@ void setUpCamera(scene& theScene, const matrix& projection, const matrix& view, 
   theScene.viewMatrix = view;
   theScene.inverseViewMatrix = view.inverse();
   theScene.projectionViewMatrix = projection * view;
+}
+
+void pictureViewport(const scene& theScene, int width, int height, int viewport[4]) {
+  viewport[0] = viewport[1] = 0;
+  viewport[2] = width;
+  viewport[3] = height;
+  float aspect = theScene.aspect;
+  if (!(aspect > 0) || !std::isfinite(aspect) || width <= 0 || height <= 0) return;
+  double w = width, h = height;
+  if (w / h > aspect) w = h * aspect;
+  else h = w / aspect;
+  int fittedWidth = static_cast<int>(std::lround(w)), fittedHeight = static_cast<int>(std::lround(h));
+  if (width - fittedWidth <= 4 && height - fittedHeight <= 4) return;
+  fittedWidth = std::max(1, fittedWidth);
+  fittedHeight = std::max(1, fittedHeight);
+  viewport[0] = (width - fittedWidth) / 2;
+  viewport[1] = (height - fittedHeight) / 2;
+  viewport[2] = fittedWidth;
+  viewport[3] = fittedHeight;
 }

@@ -37,3 +37,10 @@ void applyDerivedViewSettings(scene& theScene);
 // With a given field of view the window is first made to follow the aspect (or the
 // aspect the window, when a window was given).
 void pictureSize(scene& theScene, int& width, int& height);
+
+// Where the picture goes in a drawing area of width x height pixels: the largest centred
+// rectangle of the scene's aspect (left, bottom, width, height, as OpenGL's viewport
+// takes them), so that a window sized by the user never stretches the picture; the rest
+// shows the background colour. An area within two pixels a side of that shape (the
+// drawing area fitted to the picture, inside its border) is used whole.
+void pictureViewport(const scene& theScene, int width, int height, int viewport[4]);

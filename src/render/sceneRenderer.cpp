@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "geometry/DrawingStacks.h"
+#include "platform/FilesRead.h"
 #include "render/GLErrorReport.h"
 #include "render/OpenGLWin.h"
 #include "render/scene.h"
@@ -57,6 +58,7 @@ void setUpLights(scene& s, bool twoSided) {
 // The whole of a helper file, or none when it cannot be opened (only regular files are
 // read: a device or a pipe could block).
 std::optional<std::string> readWholeFile(const char* name) {
+  platform::noteFileRead(name);
   std::error_code error;
   if (!std::filesystem::is_regular_file(name, error)) return std::nullopt;
   std::ifstream in(name, std::ios::binary);
@@ -81,7 +83,9 @@ void scene::drawFrame(bool swap, const char* fileName) {
   applyDerivedViewSettings(*this);
 
   glClearColor(background[0], background[1], background[2], background[3]);
-  glViewport(0, 0, glWindow->currentWidth(), glWindow->currentHeight());
+  int viewport[4];
+  pictureViewport(*this, glWindow->currentWidth(), glWindow->currentHeight(), viewport);
+  glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
   glWindow->clear();
   setUpCamera(*this, perspective(fov, aspect, nearDistance, farDistance), lookAt(camera, interest, up));
   setUpLights(*this, true);

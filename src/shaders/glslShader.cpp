@@ -11,6 +11,7 @@
 #include "language/sceneFileReports.h"
 #include "language/tokenReader.h"
 #include "language/wordReading.h"
+#include "platform/FilesRead.h"
 #include "shaders/textureShader.h"
 
 namespace fs = std::filesystem;
@@ -153,6 +154,7 @@ std::optional<std::string> glslShader::loadShaderSource(const char* fileName) {
   fs::path path(fileName);
   if (path.is_relative() && !folder.empty()) path = fs::path(folder) / path;
   std::error_code error;
+  platform::noteFileRead(path.c_str());  // watched for changes with the scene
   // Only regular files: a device or a pipe could block or never end.
   if (fs::is_regular_file(path, error)) {
     std::ifstream file(path, std::ios::binary);

@@ -103,12 +103,24 @@ void lightMap::bake() {
         const float v = 2 * static_cast<float>(C) / D;
         vector4 d;
         switch (f) {
-          case 0: d = vector4(1, 1 - v, 1 - u); break;
-          case 1: d = vector4(-1, 1 - v, u - 1); break;
-          case 2: d = vector4(u - 1, 1, v - 1); break;
-          case 3: d = vector4(u - 1, -1, 1 - v); break;
-          case 4: d = vector4(u - 1, 1 - v, 1); break;
-          default: d = vector4(1 - u, 1 - v, -1); break;
+          case 0:
+            d = vector4(1, 1 - v, 1 - u);
+            break;
+          case 1:
+            d = vector4(-1, 1 - v, u - 1);
+            break;
+          case 2:
+            d = vector4(u - 1, 1, v - 1);
+            break;
+          case 3:
+            d = vector4(u - 1, -1, 1 - v);
+            break;
+          case 4:
+            d = vector4(u - 1, 1 - v, 1);
+            break;
+          default:
+            d = vector4(1 - u, 1 - v, -1);
+            break;
         }
         d.normalize();
         float red = 1, green = 1, blue = 1;
@@ -172,7 +184,7 @@ void lightMap::begin() {
                                    static_cast<double>(interest.z) - eye.z});
   direction3 right = normalized(crossed(forward, {up.x, up.y, up.z}));
   direction3 trueUp = normalized(crossed(right, forward));
-  const GLdouble rotation[16] = {right.x,  right.y,    right.z,    0,  trueUp.x, trueUp.y, trueUp.z, 0,
+  const GLdouble rotation[16] = {right.x,    right.y,    right.z,    0, trueUp.x, trueUp.y, trueUp.z, 0,
                                  -forward.x, -forward.y, -forward.z, 0, 0,        0,        0,        1};
   followView = true;
   glMatrixMode(GL_TEXTURE);

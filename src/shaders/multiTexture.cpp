@@ -49,10 +49,12 @@ void multiTexture::prepare(matrix objectToWorld) {
 void multiTexture::beginTextures() {
   for (int i = 0; i < textureCount; ++i) {
     textureShader* texture = textures[i];
-    unitsBefore[i] = texture->unit;
+    // Begun again after a child shape, the texture is already on unit i here.
+    if (!texturesBegun) unitsBefore[i] = texture->unit;
     texture->unit = i;
     texture->begin();
   }
+  texturesBegun = true;
   if (multitexturing()) glActiveTexture(GL_TEXTURE0);
 }
 
@@ -62,8 +64,9 @@ void multiTexture::endTextures() {
     textureShader* texture = textures[i];
     texture->unit = i;
     texture->end();
-    texture->unit = unitsBefore[i];
+    texture->unit = texturesBegun ? unitsBefore[i] : i;
   }
+  texturesBegun = false;
 }
 
 void multiTexture::begin() {

@@ -77,6 +77,7 @@ class multiTexture : public shader {
   std::vector<std::unique_ptr<shader>> owned;
   // The unit each texture had before beginTextures put it on its place here.
   std::vector<int> unitsBefore;
+  bool texturesBegun = false;
   // Set between the attribute push of begin and the pop of end. A shape calls begin
   // again on its shader after a child shape with a shader of its own has drawn; that
   // second begin must not push a second time.

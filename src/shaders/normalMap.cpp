@@ -78,10 +78,11 @@ image normalMap::normalsOf(const image& heights, float scale, bool wrapS, bool w
       neighbours(x, w, wrapS, left, right, apartX);
       const float* row = &height[static_cast<std::size_t>(y) * w];
       float slopeX = apartX > 0 ? (row[right] - row[left]) / static_cast<float>(apartX) : 0;
-      float slopeY = apartY > 0 ? (height[static_cast<std::size_t>(above) * w + x] -
-                                   height[static_cast<std::size_t>(below) * w + x]) /
-                                      static_cast<float>(apartY)
-                                : 0;
+      float slopeY =
+          apartY > 0
+              ? (height[static_cast<std::size_t>(above) * w + x] - height[static_cast<std::size_t>(below) * w + x]) /
+                    static_cast<float>(apartY)
+              : 0;
       // The surface z = scale x height(x, y) has the normal (-dz/dx, -dz/dy, 1).
       vector4 n(-scale * slopeX, -scale * slopeY, 1);
       n.normalize();

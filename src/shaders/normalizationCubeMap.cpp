@@ -59,12 +59,24 @@ void normalizationCubeMap::makeFaces() {
         const float b = (static_cast<float>(j) - h) / h;
         vector4 d;
         switch (f) {
-          case 0: d = vector4(1, -b, -a); break;
-          case 1: d = vector4(-1, -b, a); break;
-          case 2: d = vector4(a, 1, b); break;
-          case 3: d = vector4(a, -1, -b); break;
-          case 4: d = vector4(a, -b, 1); break;
-          default: d = vector4(-a, -b, -1); break;
+          case 0:
+            d = vector4(1, -b, -a);
+            break;
+          case 1:
+            d = vector4(-1, -b, a);
+            break;
+          case 2:
+            d = vector4(a, 1, b);
+            break;
+          case 3:
+            d = vector4(a, -1, -b);
+            break;
+          case 4:
+            d = vector4(a, -b, 1);
+            break;
+          default:
+            d = vector4(-a, -b, -1);
+            break;
         }
         d.normalize();
         // Column i, row j, blue first.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "diagnostics/Diagnostics.h"
 #include "platform/WindowSystem.h"
@@ -37,6 +38,8 @@ AppWindow::~AppWindow() {
     subMenusUsed = 0;
   }
 }
+
+bool AppWindow::onDropFiles() { return call(DropFilesPlain, DropFilesMember, this); }
 
 bool AppWindow::onClose() {
   if (call(ClosePlain, CloseMember, this)) return true;
@@ -168,16 +171,33 @@ void AppWindow::addSubMenu(const char* title) {
 }
 
 void AppWindow::addFileMenu() {
-  addSubMenu("File");
+  addSubMenu("&File");
   MenuHandle first = subMenus[0].handle;
   appendMenu(first, MF_STRING, printCommand, "Print");
   appendMenu(first, MF_SEPARATOR, 0, nullptr);
   appendMenu(first, MF_STRING, exitCommand, "Exit");
 }
 
+namespace {
+
+// Menus are addressed by their texts without the "&" that marks a mnemonic: "&File" is
+// found as "File" (and as "&File"). At most 49 characters count.
+std::string withoutMnemonic(const char* text) {
+  std::string out;
+  for (const char* c = text ? text : ""; *c && out.size() < 49; ++c) {
+    if (*c == '&' && c[1]) ++c;
+    out += *c;
+  }
+  return out;
+}
+
+bool sameMenuText(const char* a, const char* b) { return withoutMnemonic(a) == withoutMnemonic(b); }
+
+}  // namespace
+
 MenuHandle AppWindow::findSubMenu(const char* title) {
   for (int i = 0; i < subMenusUsed; ++i)
-    if (!std::strncmp(subMenus[i].title, title ? title : "", 49)) return subMenus[i].handle;
+    if (sameMenuText(subMenus[i].title, title)) return subMenus[i].handle;
   fatalError("No submenu exists with named \"%s\"", title ? title : "");
 }
 
@@ -234,16 +254,20 @@ void AppWindow::insertMenuItem(const char* text, const char* subMenuTitle, Windo
   keepClientSize();
 }
 
+void AppWindow::removeMenuItemAt(const char* subMenuTitle, int position) {
+  platform::removeMenu(findSubMenu(subMenuTitle), static_cast<unsigned>(position), MF_BYPOSITION);
+}
+
 void AppWindow::findItem(const char* item, const char* subMenuTitle, MenuHandle& found, int& position) {
   const char* wanted = item ? item : "";
   const char* title = subMenuTitle ? subMenuTitle : "";
   for (int i = 0; i < subMenusUsed; ++i) {
-    if (std::strncmp(subMenus[i].title, title, 49)) continue;
+    if (!sameMenuText(subMenus[i].title, title)) continue;
     int count = getMenuItemCount(subMenus[i].handle);
     for (int p = 0; p < count; ++p) {
       char text[50];
       getMenuString(subMenus[i].handle, static_cast<unsigned>(p), text, sizeof text, MF_BYPOSITION);
-      if (!std::strncmp(text, wanted, 49)) {
+      if (sameMenuText(text, wanted)) {
         found = subMenus[i].handle;
         position = p;
         return;

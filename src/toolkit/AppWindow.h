@@ -47,6 +47,7 @@ class AppWindow : public Window {
   bool onKillFocus(platform::WindowHandle gaining) override;
   bool onTimer(int id) override;
   bool onCommand(platform::WindowHandle control, int id, int notification) override;
+  bool onDropFiles() override;
 
 #define APPWINDOW_CALLBACK(Name, Type, ...)                                                    \
   virtual void set##Name##Callback(Type callback) { Name##Plain = callback; }                  \
@@ -79,6 +80,8 @@ class AppWindow : public Window {
   APPWINDOW_CALLBACK(Timer, IntCallback, int)
   // The wheel's turn: +120 per notch away from the user, -120 toward.
   APPWINDOW_CALLBACK(MouseWheel, IntCallback, int)
+  // Files were dropped on the window (see platform::acceptFileDrops).
+  APPWINDOW_CALLBACK(DropFiles, WindowCallback, AppWindow*)
 #undef APPWINDOW_CALLBACK
 
   // Menus addressed by the titles of sub-menus and the texts of items.
@@ -99,6 +102,19 @@ class AppWindow : public Window {
   void insertMenuItem(const char* text, const char* subMenu, T* object, void (T::*function)(), int position) {
     addMemberItem(text, subMenu, [object, function] { (object->*function)(); }, position);
   }
+  // A callback for items that come and go (inserted by identifier with the id-taking
+  // insertMenuItem and taken out with removeMenuItemAt): returns the identifier to insert
+  // them with.
+  template <typename T>
+  int reserveMenuCallback(T* object, void (T::*function)()) {
+    int k = nextCallbackItem();
+    itemCallbacks[k].member = [object, function] { (object->*function)(); };
+    ++callbackItems;
+    return k;
+  }
+  virtual void removeMenuItemAt(const char* subMenu, int position);
+  // Titles and items are found by their texts; an "&" marking a mnemonic ("&File", Alt+F
+  // opens it) does not count.
   virtual void checkMenuItem(const char* item, const char* subMenu, bool checked);
   virtual bool isMenuItemChecked(const char* item, const char* subMenu);
   virtual void enableMenuItem(const char* item, const char* subMenu, bool enabled);
@@ -126,13 +142,13 @@ class AppWindow : public Window {
   // The table index of the next item with a callback; fatal when the table is full.
   int nextCallbackItem();
 
-  std::function<void(AppWindow*)> CloseMember, SetFocusMember, KillFocusMember;
+  std::function<void(AppWindow*)> CloseMember, SetFocusMember, KillFocusMember, DropFilesMember;
   std::function<void(int, int)> SizeMember, MoveMember, CharMember, KeyDownMember, KeyUpMember, LeftDownMember,
       LeftUpMember, LeftDoubleClickMember, LeftDragMember, RightDownMember, RightUpMember, RightDoubleClickMember,
       RightDragMember, MiddleUpMember, MiddleDoubleClickMember, MiddleDragMember, MouseMoveMember;
   std::function<void(int, int, int, int)> PaintMember;
   std::function<void(int)> CommandMember, TimerMember, MouseWheelMember;
-  WindowCallback ClosePlain = nullptr, SetFocusPlain = nullptr, KillFocusPlain = nullptr;
+  WindowCallback ClosePlain = nullptr, SetFocusPlain = nullptr, KillFocusPlain = nullptr, DropFilesPlain = nullptr;
   PairCallback SizePlain = nullptr, MovePlain = nullptr, CharPlain = nullptr, KeyDownPlain = nullptr,
                KeyUpPlain = nullptr, LeftDownPlain = nullptr, LeftUpPlain = nullptr, LeftDoubleClickPlain = nullptr,
                LeftDragPlain = nullptr, RightDownPlain = nullptr, RightUpPlain = nullptr,

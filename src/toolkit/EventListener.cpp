@@ -63,11 +63,13 @@ LResult EventListener::handleEvent(WindowHandle, unsigned message, WParam wParam
     case WM_MOUSEWHEEL:
       return onMouseWheel(signedHiWord(static_cast<std::uintptr_t>(wParam)), signedLoWord(word), signedHiWord(word),
                           loWord(static_cast<std::uintptr_t>(wParam)));
+    case WM_DROPFILES: return onDropFiles();
     default: return 0;
   }
 }
 
 bool EventListener::onCreate(LParam) { return false; }
+bool EventListener::onDropFiles() { return false; }
 
 bool EventListener::onQuit() {
   // The object may live on the stack or inside another, so it is left to the exit.

@@ -43,6 +43,8 @@ class EventListener {
   // A turn of the mouse wheel over the window: delta is +120 per notch away from the
   // user and -120 toward; x and y are screen coordinates.
   virtual bool onMouseWheel(int delta, int x, int y, int keyFlags);
+  // Files were dropped on the window (platform::takeDroppedFiles gives them).
+  virtual bool onDropFiles();
   virtual bool onMouseActivate(platform::WParam topLevel, int hitTest);
   virtual bool onPaint(int left, int top, int right, int bottom);
   virtual bool onSetFocus(platform::WindowHandle losing);

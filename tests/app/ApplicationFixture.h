@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/Application.h"
@@ -30,6 +32,10 @@ class ApplicationTest : public ::testing::Test {
     ASSERT_TRUE(platform::windowSystemAvailable()) << "needs an X display (run under scripts/with-display.sh)";
     folder = std::filesystem::canonical(dir.path());
     std::filesystem::current_path(folder);
+    // Recent files go into the test's folder, never the user's.
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    previousConfig = config ? std::optional<std::string>(config) : std::nullopt;
+    setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
     // The program finds its pictures next to itself or in the current directory.
     for (const char* picture : {"Play.bmp", "Pause.bmp", "scenolux.bmp"})
       std::filesystem::copy_file(std::filesystem::path(SCENOLUX_SOURCE_DIR) / "resources" / picture, folder / picture);
@@ -41,6 +47,8 @@ class ApplicationTest : public ::testing::Test {
 
   void TearDown() override {
     application.reset();
+    if (previousConfig) setenv("XDG_CONFIG_HOME", previousConfig->c_str(), 1);
+    else unsetenv("XDG_CONFIG_HOME");
     deleteAllShapes();
     std::filesystem::current_path(previous);
   }
@@ -61,6 +69,7 @@ class ApplicationTest : public ::testing::Test {
   std::string label() { return platform::getWindowText(application->timeLabel.windowHandle()); }
 
   std::filesystem::path previous = std::filesystem::current_path();
+  std::optional<std::string> previousConfig;
   testsupport::TempDir dir;
   std::filesystem::path folder;
   std::unique_ptr<Application> application;

@@ -95,12 +95,13 @@ TEST_F(ApplicationTest, DrawFitsTheWindowToThePicture) {
 
 TEST_F(ApplicationTest, MenusAreThoseOfTheTableWithRotateChecked) {
   const std::vector<std::vector<std::string>> menus = {
-      {"Open VSC File\tCtrl+O", "Save Image\tCtrl+S", "", "Print", "", "Exit"},
+      {"Open VSC File\tCtrl+O", "Reload\tF5", "Watch for Changes", "Save Image\tCtrl+S", "", "Print", "", "Exit"},
       {"Next Scene\tSpace", "Render Animation"},
-      {"Rotate", "Translate", "In/Out"},
-      {"About"},
+      {"Rotate", "Translate", "In/Out", "", "Reset Camera\tHome"},
+      {"About\tF1"},
   };
-  const char* titles[] = {"File", "Animation", "Mouse", "Help"};
+  // Alt and the marked letter opens each menu.
+  const char* titles[] = {"&File", "&Animation", "&Mouse", "&Help"};
   MenuHandle bar = application->mainWindow.menuBar();
   ASSERT_EQ(getMenuItemCount(bar), 4);
   for (unsigned m = 0; m < 4; ++m) {

@@ -152,8 +152,9 @@ TEST_F(EndToEnd, OpenNextSceneTimeBarPlayPauseAndSaveThroughTheDialog) {
             "sphere second resolution 16 color 0.1 0.3 1 end\nsave second second.bmp\ndraw second\n");
   fs::create_directories(folder / "run");
   start({"../scenes/two.vsc"}, folder / "run");
-  geometry main = geometryOf(waitForWindow(mainTitle));
+  std::string window = waitForWindow(mainTitle);
   ASSERT_TRUE(apptest::waitFor([&] { return draws() >= 1; }, 30s)) << log();
+  geometry main = geometryOf(window);
   // A 400 x 400 picture: the client area is 400 x 420 under the menu bar.
   EXPECT_EQ(main.width, 400);
   EXPECT_EQ(main.height, menuBar + 420);

@@ -18,6 +18,16 @@ namespace apptest {
 
 namespace {
 
+// A folder for the settings of programs the tests run, made once per test process.
+std::string testConfigFolder() {
+  static const std::string folder = [] {
+    std::string name = (std::filesystem::temp_directory_path() / ("scenolux-config-" + std::to_string(getpid()))).string();
+    std::filesystem::create_directories(name);
+    return name;
+  }();
+  return folder;
+}
+
 // The environment of this process with DISPLAY replaced (or removed when display is "").
 std::vector<std::string> environmentWith(const std::string& display) {
   std::vector<std::string> result;
@@ -26,6 +36,8 @@ std::vector<std::string> environmentWith(const std::string& display) {
   if (!display.empty()) result.push_back("DISPLAY=" + display);
   // The desktop's dialogs keep their settings in memory: no settings service is running.
   if (!std::getenv("GSETTINGS_BACKEND")) result.push_back("GSETTINGS_BACKEND=memory");
+  // The program keeps its recent files under XDG_CONFIG_HOME: never the user's own.
+  if (!std::getenv("XDG_CONFIG_HOME")) result.push_back("XDG_CONFIG_HOME=" + testConfigFolder());
   return result;
 }
 

@@ -16,6 +16,7 @@
 
 #include "imagefile/image.h"
 #include "language/tokenReader.h"
+#include "shaders/createShader.h"
 #include "shaders/multiTexture.h"
 #include "shaders/namedTextures.h"
 #include "shaders/textureShader.h"
@@ -188,6 +189,28 @@ TEST_F(MultiTextureDrawing, BegunAgainAfterAChildShapeItStillPopsWhatItPushed) {
   glGetIntegerv(GL_ATTRIB_STACK_DEPTH, &depthAfter);
   EXPECT_EQ(depthAfter, depthBefore);
   EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+}
+
+TEST_F(MultiTextureDrawing, ASharedTextureIsOnItsUnitHereOnlyWhileDrawnHere) {
+  std::unique_ptr<shader> named;
+  {
+    std::string path = dir.write("named.vsc", "texture name shared end");
+    tokenReader reader;
+    ASSERT_TRUE(reader.open(path.c_str()));
+    named.reset(createShader(reader));
+  }
+  auto* shared = dynamic_cast<textureShader*>(named.get());
+  ASSERT_NE(shared, nullptr);
+  auto m = read<multiTexture>("2 texture end namedtexture shared end");
+  shared->unit = 0;  // as a shape of its own uses it
+  testsupport::captureStdout([&] {
+    m->begin();
+    EXPECT_EQ(shared->unit, 1);
+    m->begin();  // again, after a child shape
+    EXPECT_EQ(shared->unit, 1);
+    m->end();
+  });
+  EXPECT_EQ(shared->unit, 0);
 }
 
 using GlslDrawing = testsupport::GLContextFixture<Fixture, side>;

@@ -56,7 +56,8 @@ TEST_F(NormalMap, ScaleIsItsOwnCommandAndTransformScaleATransform) {
 }
 
 TEST_F(NormalMap, AFlatPictureGivesTheUpNormal) {
-  image normals = normalsOfGrey(5, 3, [](int, int) { return 90; }, 8);
+  image normals = normalsOfGrey(
+      5, 3, [](int, int) { return 90; }, 8);
   for (int y = 0; y < 3; ++y)
     for (int x = 0; x < 5; ++x) EXPECT_EQ(pixelOf(normals, x, y), (rgba{127, 127, 255, 255})) << x << ", " << y;
 }

@@ -34,7 +34,7 @@ TEST_F(NormalizationCubeMap, EachTexelHoldsItsOwnDirection) {
   EXPECT_EQ(map->size, 4);
   map->makeFaces();
   // Texel i = j = 2 of a face of four is its centre: the face's axis.
-  const rgba centres[6] = {{255, 127, 127, 255}, {0, 127, 127, 255}, {127, 255, 127, 255},
+  const rgba centres[6] = {{255, 127, 127, 255}, {0, 127, 127, 255},   {127, 255, 127, 255},
                            {127, 0, 127, 255},   {127, 127, 255, 255}, {127, 127, 0, 255}};
   for (int f = 0; f < 6; ++f) EXPECT_EQ(pixelOf(map->faces[f], 2, 2), centres[f]) << "face " << f;
   // Texel (0, 0) of +x is a = b = -1: the direction (1, 1, 1) normalised.

@@ -83,6 +83,33 @@ TEST_F(Menus, MemberItemsAndIdentifierItems) {
   EXPECT_STREQ(text, "Open\tCtrl+O");
 }
 
+// A title or item that marks its mnemonic ("&File") is found by its text with or
+// without the mark; reserved callbacks serve items that come and go.
+TEST_F(Menus, MnemonicMarksDoNotCountWhenItemsAreFoundAndItemsComeAndGo) {
+  window.addFileMenu();
+  window.addSubMenu("&Mouse");
+  window.addMenuItem("&Rotate", "Mouse", 1);
+  window.checkMenuItem("Rotate", "&Mouse", true);
+  EXPECT_TRUE(window.isMenuItemChecked("&Rotate", "Mouse"));
+  char text[50];
+  getMenuString(window.menuBar(), 0, text, sizeof text, MF_BYPOSITION);
+  EXPECT_STREQ(text, "&File");
+  Owner owner;
+  int id = window.reserveMenuCallback(&owner, &Owner::open);
+  window.insertMenuItem("&1 recent.vsc", "File", id, 0);
+  EXPECT_EQ(getMenuItemCount(window.subMenu(0)), 4);
+  sendMessage(window.windowHandle(), WM_COMMAND, static_cast<WParam>(AppWindow::firstCommand + id), 0);
+  EXPECT_EQ(owner.opened, 1);
+  window.removeMenuItemAt("File", 0);
+  ASSERT_EQ(getMenuItemCount(window.subMenu(0)), 3);
+  getMenuString(window.subMenu(0), 0, text, sizeof text, MF_BYPOSITION);
+  EXPECT_STREQ(text, "Print");
+  // The callback stays for the next item inserted with its identifier.
+  window.insertMenuItem("&1 other.vsc", "File", id, 0);
+  sendMessage(window.windowHandle(), WM_COMMAND, static_cast<WParam>(AppWindow::firstCommand + id), 0);
+  EXPECT_EQ(owner.opened, 2);
+}
+
 TEST_F(Menus, CheckFindsTheItemInTheSecondSubMenuOfTheSameTitle) {
   window.addSubMenu("Mouse");
   window.addSubMenu("Mouse");

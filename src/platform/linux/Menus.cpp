@@ -39,9 +39,42 @@ Tracking& tracking() {
   return t;
 }
 
-std::string label(const std::string& text) {
+// The text shown: up to the tab, without the "&" that marks the mnemonic ("&&" shows one "&").
+// *mnemonic gets the index in the shown text of the marked character (−1 for none).
+std::string label(const std::string& text, int* mnemonic = nullptr) {
   auto tab = text.find('\t');
-  return tab == std::string::npos ? text : text.substr(0, tab);
+  std::string raw = tab == std::string::npos ? text : text.substr(0, tab);
+  std::string shown;
+  if (mnemonic) *mnemonic = -1;
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] == '&' && i + 1 < raw.size()) {
+      ++i;
+      if (raw[i] != '&' && mnemonic && *mnemonic < 0) *mnemonic = static_cast<int>(shown.size());
+    }
+    shown += raw[i];
+  }
+  return shown;
+}
+
+// The mnemonic letter of a menu text, lower case; 0 for none.
+char mnemonicOf(const std::string& text) {
+  int at = -1;
+  std::string shown = label(text, &at);
+  if (at < 0) return 0;
+  char c = shown[static_cast<std::size_t>(at)];
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Draws a label with its mnemonic underlined.
+void drawLabel(Drawable d, XftFont* font, int x, int baseline, const std::string& text, ColorRef ink) {
+  int at = -1;
+  std::string shown = label(text, &at);
+  drawUiText(d, font, x, baseline, shown, ink);
+  if (at >= 0) {
+    int left = x + textWidth(font, shown.substr(0, static_cast<std::size_t>(at)));
+    int right = x + textWidth(font, shown.substr(0, static_cast<std::size_t>(at) + 1));
+    lineSolid(d, left, baseline + 2, right - 1, baseline + 2, ink);
+  }
 }
 
 std::string shortcut(const std::string& text) {
@@ -123,7 +156,7 @@ void paintPopup() {
       lineSolid(d, cx, cy, cx + 4, cy + 4, ink, 2);
       lineSolid(d, cx + 4, cy + 4, cx + 11, cy - 4, ink, 2);
     }
-    drawUiText(d, font, r.left + checkColumn, baseline, label(item.text), ink);
+    drawLabel(d, font, r.left + checkColumn, baseline, item.text, ink);
     std::string keys = shortcut(item.text);
     if (!keys.empty()) {
       ColorRef keyInk = greyed ? theme::greyText : hot ? rgb(230, 238, 250) : theme::greyText;
@@ -282,10 +315,29 @@ void paintMenuBar(WindowRecord& record) {
     bool greyed = bar->items[i].flags & (MF_GRAYED | MF_DISABLED);
     if (open) fillSolid(d, {rects[i].left, 0, rects[i].right, menuBarHeight - 1}, rgb(222, 221, 218));
     int baseline = (menuBarHeight + font->ascent - font->descent) / 2;
-    drawUiText(d, font, rects[i].left + titlePadding, baseline, label(bar->items[i].text),
-               greyed ? theme::greyText : theme::text);
+    drawLabel(d, font, rects[i].left + titlePadding, baseline, bar->items[i].text,
+              greyed ? theme::greyText : theme::text);
   }
   XFlush(S().display);
+}
+
+bool menuMnemonic(WindowRecord& topLevel, char letter) {
+  MenuRecord* bar = findMenu(topLevel.menu);
+  if (!bar || !letter) return false;
+  if (letter >= 'A' && letter <= 'Z') letter = static_cast<char>(letter - 'A' + 'a');
+  for (std::size_t i = 0; i < bar->items.size(); ++i) {
+    MenuItem& item = bar->items[i];
+    if (mnemonicOf(item.text) != letter || (item.flags & (MF_GRAYED | MF_DISABLED))) continue;
+    if (item.flags & MF_POPUP) {
+      openPopup(topLevel, static_cast<int>(i));
+      tracking().hover = -1;
+      moveHover(1);
+    } else {
+      postMessage(topLevel.handle, WM_COMMAND, makeWParam(static_cast<int>(item.id), 0), 0);
+    }
+    return true;
+  }
+  return false;
 }
 
 bool menuBarClick(WindowRecord& record, int x, int y) {
@@ -357,6 +409,21 @@ bool menuTrackingEvent(XEvent& event) {
       else if (sym == XK_Down) moveHover(1);
       else if (sym == XK_Up) moveHover(-1);
       else if (sym == XK_Return || sym == XK_KP_Enter) choose(t.hover);
+      else if ((sym >= XK_a && sym <= XK_z) || (sym >= XK_0 && sym <= XK_9)) {
+        // A letter or digit chooses the item it marks; with Alt it opens the title it marks.
+        char letter = sym <= XK_9 ? static_cast<char>('0' + (sym - XK_0)) : static_cast<char>('a' + (sym - XK_a));
+        WindowRecord* owner = findWindow(t.owner);
+        if ((event.xkey.state & Mod1Mask) && owner) {
+          menuMnemonic(*owner, letter);
+          return true;
+        }
+        if (MenuRecord* menu = findMenu(t.popup))
+          for (std::size_t i = 0; i < menu->items.size(); ++i)
+            if (!(menu->items[i].flags & MF_SEPARATOR) && mnemonicOf(menu->items[i].text) == letter) {
+              choose(static_cast<int>(i));
+              break;
+            }
+      }
       else if (sym == XK_Left || sym == XK_Right) {
         WindowRecord* owner = findWindow(t.owner);
         MenuRecord* bar = owner ? findMenu(owner->menu) : nullptr;
@@ -432,6 +499,19 @@ bool insertMenu(MenuHandle menu, unsigned position, unsigned flags, std::uintptr
     if (itemAt(*record, position, MF_BYCOMMAND, &index) && index >= 0) at = static_cast<std::size_t>(index);
   }
   record->items.insert(record->items.begin() + static_cast<std::ptrdiff_t>(at), makeItem(flags, idOrPopup, text));
+  return true;
+}
+
+bool removeMenu(MenuHandle menu, unsigned item, unsigned flags) {
+  MenuRecord* record = findMenu(menu);
+  if (!record) return false;
+  int index = -1;
+  if (!itemAt(*record, item, flags & MF_BYPOSITION, &index) || index < 0) return false;
+  // An item of a sub-menu found by identifier lies in that sub-menu, not here.
+  if (!(flags & MF_BYPOSITION) &&
+      (index >= static_cast<int>(record->items.size()) || record->items[static_cast<std::size_t>(index)].id != item))
+    return false;
+  record->items.erase(record->items.begin() + index);
   return true;
 }
 

@@ -28,7 +28,14 @@ bool displayAvailable() {
   return available;
 }
 
+namespace {
+BoxHandler boxHandler = nullptr;
+}
+
+void setBoxHandler(BoxHandler handler) { boxHandler = handler; }
+
 void showMessageBox(const char* text, const char* caption, BoxIcon icon) {
+  if (boxHandler && boxHandler(text ? text : "", caption ? caption : "")) return;
   if (!interactiveMode || !displayAvailable() || !ensureGtk()) return;
   GtkMessageType type = GTK_MESSAGE_OTHER;
   switch (icon) {

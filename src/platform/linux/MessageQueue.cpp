@@ -5,6 +5,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <functional>
 #include <chrono>
 #include <cstdlib>
 #include <deque>
@@ -38,6 +39,8 @@ struct Queue {
   Time lastClickTime = 0;
   int lastClickX = 0, lastClickY = 0;
   bool keysDown[256] = {};
+  // Other files the loop waits on (the file watcher's), with what reads them.
+  std::vector<std::pair<int, std::function<void()>>> sources;
 };
 
 Queue& queue() {
@@ -237,6 +240,10 @@ void keyEvent(XKeyEvent& event, bool press) {
   bool wasDown = vk > 0 && vk < 256 && q.keysDown[vk];
   if (vk > 0 && vk < 256) q.keysDown[vk] = press;
   bool alt = (event.state & Mod1Mask) || vk == VK_MENU;
+  // Alt with the letter a menu title marks opens that menu instead.
+  if (press && (event.state & Mod1Mask) && !(event.state & ControlMask) && vk >= 'A' && vk <= 'Z')
+    if (WindowRecord* top = findWindow(topLevelOf(target)))
+      if (menuMnemonic(*top, static_cast<char>(vk))) return;
   Message m;
   m.window = target;
   m.message = press ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
@@ -293,7 +300,11 @@ void handleXEvent(XEvent& event) {
     case KeyRelease:
       keyEvent(event.xkey, false);
       return;
+    case SelectionNotify:
+      fileDropEvent(event);
+      return;
     case ClientMessage:
+      if (fileDropEvent(event)) return;
       if (event.xclient.message_type == s.wmProtocols &&
           static_cast<Atom>(event.xclient.data.l[0]) == s.wmDeleteWindow) {
         if (WindowHandle window = windowOfXWindow(event.xclient.window)) postMessage(window, WM_CLOSE, 0, 0);
@@ -333,7 +344,27 @@ void handleXEvent(XEvent& event) {
   }
 }
 
+// Lets every other source that has something to read read it.
+void readSources(int timeoutMs) {
+  Queue& q = queue();
+  if (q.sources.empty()) return;
+  std::vector<pollfd> fds;
+  for (auto& source : q.sources) fds.push_back({source.first, POLLIN, 0});
+  if (poll(fds.data(), fds.size(), timeoutMs) <= 0) return;
+  for (const pollfd& fd : fds) {
+    if (!(fd.revents & (POLLIN | POLLERR | POLLHUP))) continue;
+    // The handler may remove sources; look it up again.
+    for (auto& source : q.sources)
+      if (source.first == fd.fd) {
+        auto handler = source.second;
+        handler();
+        break;
+      }
+  }
+}
+
 void pumpEvents() {
+  readSources(0);
   Display* display = S().display;
   while (XPending(display)) {
     XEvent event;
@@ -408,6 +439,23 @@ namespace detail {
 
 void queueMessage(const Message& message) { queue().messages.push_back(message); }
 
+void addPollSource(int fd, std::function<void()> handler) {
+  removePollSource(fd);
+  queue().sources.emplace_back(fd, std::move(handler));
+}
+
+void removePollSource(int fd) {
+  auto& sources = queue().sources;
+  sources.erase(std::remove_if(sources.begin(), sources.end(), [fd](const auto& s) { return s.first == fd; }),
+                sources.end());
+}
+
+bool timerSet(WindowHandle window, std::uintptr_t id) {
+  for (const Timer& t : queue().timers)
+    if (t.window == window && t.id == id) return true;
+  return false;
+}
+
 void removeMessagesFor(WindowHandle window) {
   auto& messages = queue().messages;
   messages.erase(std::remove_if(messages.begin(), messages.end(),
@@ -440,8 +488,9 @@ bool waitMessage(Message& message, int timeoutMs) {
     }
     XFlush(display);
     if (XPending(display)) continue;
-    pollfd fd{ConnectionNumber(display), POLLIN, 0};
-    poll(&fd, 1, wait);
+    std::vector<pollfd> fds{{ConnectionNumber(display), POLLIN, 0}};
+    for (auto& source : queue().sources) fds.push_back({source.first, POLLIN, 0});
+    poll(fds.data(), fds.size(), wait);
   }
 }
 

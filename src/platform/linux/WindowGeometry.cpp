@@ -60,6 +60,69 @@ Point clientToScreen(WindowHandle window, Point point) {
   return {origin.x + point.x, origin.y + point.y};
 }
 
+namespace detail {
+
+void setSizeHints(WindowRecord& record) {
+  XSizeHints hints{};
+  hints.flags = USPosition | USSize;
+  hints.x = record.outer.left;
+  hints.y = record.outer.top;
+  hints.width = std::max(1, record.outer.width());
+  hints.height = std::max(1, record.outer.height());
+  if (record.minClientWidth > 0 || record.minClientHeight > 0) {
+    Insets insets = nonClientInsets(record);
+    hints.flags |= PMinSize;
+    hints.min_width = std::max(1, record.minClientWidth + insets.left + insets.right);
+    hints.min_height = std::max(1, record.minClientHeight + insets.top + insets.bottom);
+  }
+  XSetWMNormalHints(S().display, record.frame, &hints);
+}
+
+}  // namespace detail
+
+void setMinimumClientSize(WindowHandle window, int width, int height) {
+  WindowRecord* record = findWindow(window);
+  if (!record || record->parent) return;
+  record->minClientWidth = std::max(0, width);
+  record->minClientHeight = std::max(0, height);
+  setSizeHints(*record);
+}
+
+bool setFullscreen(WindowHandle window, bool on) {
+  WindowRecord* record = findWindow(window);
+  if (!record || record->parent) return false;
+  if (record->fullscreen == on) return true;
+  State& s = S();
+  // The desktop's window manager is asked; without one the window covers the screen itself.
+  Atom wmState = XInternAtom(s.display, "_NET_WM_STATE", False);
+  Atom full = XInternAtom(s.display, "_NET_WM_STATE_FULLSCREEN", False);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = record->frame;
+  event.xclient.message_type = wmState;
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = on ? 1 : 0;
+  event.xclient.data.l[1] = static_cast<long>(full);
+  event.xclient.data.l[3] = 1;
+  XSendEvent(s.display, s.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  if (on) {
+    record->beforeFullscreen = record->outer;
+    record->fullscreen = true;
+    moveWindow(window, 0, 0, DisplayWidth(s.display, s.screen), DisplayHeight(s.display, s.screen), true);
+  } else {
+    record->fullscreen = false;
+    Rect r = record->beforeFullscreen;
+    moveWindow(window, r.left, r.top, r.width(), r.height(), true);
+  }
+  XFlush(s.display);
+  return true;
+}
+
+bool isFullscreen(WindowHandle window) {
+  WindowRecord* record = findWindow(window);
+  return record && record->fullscreen;
+}
+
 bool moveWindow(WindowHandle window, int x, int y, int width, int height, bool repaint) {
   WindowRecord* record = findWindow(window);
   if (!record) return false;
@@ -69,15 +132,7 @@ bool moveWindow(WindowHandle window, int x, int y, int width, int height, bool r
   bool sized = record->outer.width() != width || record->outer.height() != height;
   record->outer = {x, y, x + width, y + height};
   XMoveResizeWindow(S().display, record->frame, x, y, std::max(1, width), std::max(1, height));
-  if (!record->parent) {
-    XSizeHints hints{};
-    hints.flags = USPosition | USSize;
-    hints.x = x;
-    hints.y = y;
-    hints.width = std::max(1, width);
-    hints.height = std::max(1, height);
-    XSetWMNormalHints(S().display, record->frame, &hints);
-  }
+  if (!record->parent) setSizeHints(*record);
   layoutClient(*record);
   Insets insets = nonClientInsets(*record);
   if (moved) sendMessage(window, WM_MOVE, 0, makeLParam(x + insets.left, y + insets.top));

@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -169,6 +170,12 @@ struct WindowRecord {
   DCHandle ownDC = nullptr;
   IconHandle icon = nullptr;
   bool destroying = false;
+  // Top-level windows: the smallest client area the desktop lets the user size it to,
+  // and the outer rectangle to go back to when fullscreen ends.
+  int minClientWidth = 0;
+  int minClientHeight = 0;
+  bool fullscreen = false;
+  Rect beforeFullscreen;
   // Controls.
   unsigned buttonState = 0;
   bool buttonTracking = false;
@@ -233,6 +240,8 @@ Insets nonClientInsets(const WindowRecord& record);
 // The client area's origin on the screen.
 Point clientOrigin(const WindowRecord& record);
 void paintNonClient(WindowRecord& record);
+// Tells the desktop where a top-level window is and how small the user may make it.
+void setSizeHints(WindowRecord& record);
 // Places the client X window inside the frame after a change of size or style.
 void layoutClient(WindowRecord& record);
 // The title the desktop shows for a top-level window (child windows have none).
@@ -264,15 +273,27 @@ constexpr ColorRef arrow = rgb(90, 96, 98);
 
 // The messages this layer delivers from the display, in order.
 void queueMessage(const Message& message);
+// Another file for the loop to wait on: when it has something to read, the loop calls
+// the handler (from within peek and wait, never from a handler of a window message).
+void addPollSource(int fd, std::function<void()> handler);
+void removePollSource(int fd);
+bool timerSet(WindowHandle window, std::uintptr_t id);
 void removeMessagesFor(WindowHandle window);
 void removeTimersFor(WindowHandle window);
 // Waits at most timeoutMs (−1 for ever) for a message; false on timeout.
 bool waitMessage(Message& message, int timeoutMs);
 std::uint32_t currentTime();
 
+// Files dropped on a window (FileDrops.cpp): true when the event belonged to a drag.
+bool fileDropEvent(XEvent& event);
+std::vector<std::string> pathsOfUriList(const std::string& list);
+
 // Menus drawn by this layer.
 void paintMenuBar(WindowRecord& record);
 bool menuBarClick(WindowRecord& record, int x, int y);
+// Alt with a letter: opens the menu whose title marks that letter ("&File": f); false
+// when no title of the window's bar marks it.
+bool menuMnemonic(WindowRecord& topLevel, char letter);
 bool menuTrackingEvent(XEvent& event);
 bool menuTracking();
 void closeMenus();

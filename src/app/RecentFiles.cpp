@@ -1,0 +1,67 @@
+#include "app/RecentFiles.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+std::string RecentFiles::defaultStore() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  if (config && *config == '/') return std::string(config) + "/scenolux/recent";
+  const char* home = std::getenv("HOME");
+  if (home && *home) return std::string(home) + "/.config/scenolux/recent";
+  return "";
+}
+
+RecentFiles::RecentFiles(std::string store) : storeFile(std::move(store)) {}
+
+void RecentFiles::load() {
+  list.clear();
+  if (storeFile.empty()) return;
+  std::ifstream in(storeFile);
+  for (std::string line; std::getline(in, line) && static_cast<int>(list.size()) < maxFiles;) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || std::find(list.begin(), list.end(), line) != list.end()) continue;
+    list.push_back(line);
+  }
+}
+
+bool RecentFiles::save() const {
+  if (storeFile.empty()) return false;
+  std::error_code error;
+  std::filesystem::create_directories(std::filesystem::path(storeFile).parent_path(), error);
+  // Written whole into a new file that then takes the old one's place: a second program
+  // reading it meanwhile sees the old list or the new one, never half of one.
+  std::string fresh = storeFile + ".new";
+  {
+    std::ofstream out(fresh, std::ios::trunc);
+    for (const std::string& file : list) out << file << '\n';
+    if (!out.flush()) return false;
+  }
+  std::filesystem::rename(fresh, storeFile, error);
+  return !error;
+}
+
+void RecentFiles::add(const std::string& path) {
+  if (path.empty() || path.find('\n') != std::string::npos) return;
+  remove(path);
+  list.insert(list.begin(), path);
+  if (static_cast<int>(list.size()) > maxFiles) list.resize(maxFiles);
+}
+
+void RecentFiles::remove(const std::string& path) { list.erase(std::remove(list.begin(), list.end(), path), list.end()); }
+
+std::string RecentFiles::menuText(int index) const {
+  if (index < 0 || index >= static_cast<int>(list.size())) return "";
+  std::string path = list[static_cast<std::size_t>(index)];
+  const char* home = std::getenv("HOME");
+  std::string homeFolder = home ? home : "";
+  if (!homeFolder.empty() && homeFolder != "/" && path.rfind(homeFolder + "/", 0) == 0)
+    path = "~" + path.substr(homeFolder.size());
+  std::string text = "&" + std::to_string(index + 1) + " ";
+  for (char c : path) {
+    if (c == '&') text += '&';
+    text += c;
+  }
+  return text;
+}
