@@ -5,7 +5,13 @@
 // the texture shader against a bare glDrawElements with the texture bound (needs a
 // display; run it under scripts/with-display.sh). Run by hand:
 //   build/release/bench/bench_mesh [directory]   generate, load and remove the grids
-//   build/release/bench/bench_mesh --write dir   only write the grid files (for profiling)
+//   build/release/bench/bench_mesh --write dir   only write the grid files (for profiling),
+//       the 1-million-triangle grid as OBJ (bench_mesh_grid.obj), a one-triangle OBJ and a
+//       one-sphere scene for bench/loading_side_by_side.sh
+//   build/release/bench/bench_mesh --phases file where the time of loading a face-list
+//       file goes: the token reader's rate over the file alone (words read, numbers
+//       converted) and the shares of reading words, converting numbers, merging corners,
+//       building normals and filling the OpenGL buffers
 //   build/release/bench/bench_mesh --load file   load one file once
 //   build/release/bench/bench_mesh --draw file   only compare the drawing times
 //   build/release/bench/bench_mesh --job file    what a batch run does with a scene file:
@@ -16,6 +22,7 @@
 //       /usr/bin/time -f "%e s %M KB" build/release/src/app/scenolux --render JOB --output /tmp
 // Like the program, the benchmark first restarts itself with huge pages for the allocator.
 #include <GL/glew.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -87,6 +94,32 @@ void writeGrid(const std::string& path, int n, bool indexed) {
       }
   }
   std::fprintf(f, "end\n");
+  std::fclose(f);
+}
+
+// The grid of writeGrid as an OBJ file, with the same numbers and the same quads.
+void writeGridObj(const std::string& path, int n) {
+  std::FILE* f = std::fopen(path.c_str(), "w");
+  if (!f) {
+    std::perror(path.c_str());
+    std::exit(1);
+  }
+  for (int i = 0; i <= n; ++i)
+    for (int j = 0; j <= n; ++j) std::fprintf(f, "v %.3f %.3f %.4f\n", i * 0.1f, j * 0.1f, height(i, j));
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) {
+      int a = i * (n + 1) + j + 1;
+      std::fprintf(f, "f %d %d %d %d\n", a, a + n + 1, a + n + 2, a + 1);
+    }
+  std::fclose(f);
+}
+
+void writeText(const std::string& path, const char* text) {
+  std::FILE* f = std::fopen(path.c_str(), "w");
+  if (!f || std::fputs(text, f) < 0) {
+    std::perror(path.c_str());
+    std::exit(1);
+  }
   std::fclose(f);
 }
 
@@ -254,6 +287,109 @@ void runJob(const char* path) {
   deleteAllShapes();
 }
 
+// Processor seconds of this process: on a machine shared with other work, steadier than
+// the time on the wall.
+double processorSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// Processor seconds of the fastest of three runs of fn.
+template <typename Fn>
+double fastest(Fn&& fn) {
+  double best = 1e30;
+  for (int run = 0; run < 3; ++run) {
+    double start = processorSeconds();
+    fn();
+    best = std::min(best, processorSeconds() - start);
+  }
+  return best;
+}
+
+// Where the time of loading a face-list file goes. Reading words and converting numbers
+// are timed as passes of the token reader over the whole file; building normals by
+// running that step again on the loaded mesh (it gives the same result); merging corners
+// is the rest of the load; buffers are the two uploads the first draw makes.
+void phases(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    std::perror(path.c_str());
+    std::exit(1);
+  }
+  std::fseek(f, 0, SEEK_END);
+  const double megabytes = static_cast<double>(std::ftell(f)) / 1e6;
+  std::fclose(f);
+
+  auto pass = [&](bool numbers) {
+    tokenReader reader;
+    reader.open(path.c_str());
+    char word[tokenReader::wordSize];
+    double value;
+    long count = 0;
+    for (;;) {
+      if (numbers && reader.readNumber(value)) {
+        ++count;
+        continue;
+      }
+      if (!reader.readWord(word)) break;
+      ++count;
+    }
+    return count;
+  };
+  const double words = fastest([&] { pass(false); });
+  const double reading = fastest([&] { pass(true); });
+  int triangles = 0;
+  mesh* m = nullptr;
+  double loading = 1e30;
+  for (int run = 0; run < 3; ++run) {
+    double start = processorSeconds();
+    load(path, triangles, &m);
+    loading = std::min(loading, processorSeconds() - start);
+    if (run < 2) deleteAllShapes();
+  }
+  const double normals = fastest([&] { m->finishGeometry(); });
+
+  double buffers = 0;
+  platform::HeadlessGLContext context;
+  if (context.create(64, 64) && glGenBuffers) {
+    buffers = fastest([&] {
+      GLuint ids[2];
+      glGenBuffers(2, ids);
+      glBindBuffer(GL_ARRAY_BUFFER, ids[0]);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m->vertexCount() * sizeof(vertexRecord)),
+                   m->vertexArray(), GL_STATIC_DRAW);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ids[1]);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(3 * sizeof(int) * m->triangleCount()),
+                   m->triangleIndices(), GL_STATIC_DRAW);
+      glFinish();
+      glBindBuffer(GL_ARRAY_BUFFER, 0);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+      glDeleteBuffers(2, ids);
+    });
+  } else {
+    std::printf("  (no OpenGL buffers here: run under scripts/with-display.sh for the upload)\n");
+  }
+  deleteAllShapes();
+
+  const double converting = std::max(0.0, reading - words);
+  const double merging = std::max(0.0, loading - reading - normals);
+  const double total = loading + buffers;
+  std::printf("phases of %s (%.1f MB, %d triangles, processor time, fastest of 3)\n", path.c_str(), megabytes, triangles);
+  std::printf("  token reader over the file alone: %.3f s, %.0f MB/s (goal >= 400)\n", reading, megabytes / reading);
+  std::printf("  load %.3f s + buffers %.3f s = %.3f s\n", loading, buffers, total);
+  const struct {
+    const char* name;
+    double seconds;
+  } parts[] = {{"reading words", words},
+               {"converting numbers", converting},
+               {"merging corners", merging},
+               {"building normals", normals},
+               {"filling buffers", buffers}};
+  for (const auto& part : parts)
+    std::printf("  %-20s %7.3f s  %5.1f %%\n", part.name, part.seconds, 100 * part.seconds / total);
+}
+
 const int sides[] = {71, 224, 707};
 
 std::string gridPath(const std::string& dir, int n, bool indexed) {
@@ -280,12 +416,20 @@ int main(int argc, char** argv) {
     runJob(argv[2]);
     return 0;
   }
+  if (option == "--phases" && argc > 2) {
+    phases(argv[2]);
+    return 0;
+  }
   if (option == "--write" && argc > 2) {
+    const std::string dir = argv[2];
     for (bool indexed : {false, true}) {
-      for (int n : sides) writeGrid(gridPath(argv[2], n, indexed), n, indexed);
-      writeJob(std::string(argv[2]) + "/bench_mesh_job" + (indexed ? "_indexed" : "_faces") + ".vsc",
-               gridPath(argv[2], sides[2], indexed), sides[2]);
+      for (int n : sides) writeGrid(gridPath(dir, n, indexed), n, indexed);
+      writeJob(dir + "/bench_mesh_job" + (indexed ? "_indexed" : "_faces") + ".vsc", gridPath(dir, sides[2], indexed),
+               sides[2]);
     }
+    writeGridObj(dir + "/bench_mesh_grid.obj", sides[2]);
+    writeText(dir + "/bench_startup_triangle.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    writeText(dir + "/bench_startup_sphere.vsc", "sphere ball\n  radius 1\nend\ndraw ball\n");
     return 0;
   }
   std::string dir = argc > 1 ? argv[1] : "/tmp";
@@ -301,6 +445,7 @@ int main(int argc, char** argv) {
         deleteAllShapes();
       }
       std::printf("  %8d triangles: %8.3f s, %7.1f ns per triangle\n", triangles, best, 1e9 * best / triangles);
+      if (!indexed && n == sides[2]) phases(path);
       if (indexed && n == sides[2]) compareDrawing(path);
       std::remove(path.c_str());
     }

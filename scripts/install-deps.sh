@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs everything Scenolux needs to build, test and run on Debian 12.
-# Usage: scripts/install-deps.sh [--dev]   (--dev adds clang's fuzzer and sanitizer runtimes, ImageMagick and the ffmpeg tool for the benchmarks)
+# Usage: scripts/install-deps.sh [--dev]   (--dev adds clang's fuzzer and sanitizer runtimes, ImageMagick, perf and the ffmpeg tool for the benchmarks)
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
@@ -15,7 +15,8 @@ packages=(
 )
 if [[ "${1:-}" == "--dev" ]]; then
   # ffmpeg: only the recording benchmark's comparison runs the command-line tool.
-  packages+=(clang libclang-rt-14-dev imagemagick ffmpeg)
+  # linux-perf: for profiling by hand.
+  packages+=(clang libclang-rt-14-dev imagemagick ffmpeg linux-perf)
 fi
 missing=()
 for p in "${packages[@]}"; do

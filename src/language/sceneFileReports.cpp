@@ -19,7 +19,7 @@ constexpr long searchWindow = 16 * 1024;
 struct wordPlace {
   bool found = false;
   long position = 0;
-  int line = 0;
+  long long line = 0;
 };
 
 // The last place before the read position where `word` was read as a word (comments
@@ -38,7 +38,7 @@ wordPlace whereWordWasRead(tokenReader& reader, const char* word) {
   for (;;) {
     reader.skipBlanks();
     const long start = reader.tell();
-    const int startLine = reader.line;
+    const long long startLine = reader.line;
     if (start >= here || !reader.readWord(read)) break;
     const std::size_t readLength = std::strlen(read);
     bool cut = readLength + 1 >= sizeof read;
@@ -73,10 +73,10 @@ int byteOffsetOfColumn(const char* text, int column) {
 // first appearance there. When the word was read on an earlier line (it was the last
 // word of its line, and the line feed after it has been read already), that line is
 // shown instead, with the caret under the word where it was read.
-int printBlock(const char* kind, tokenReader& reader, const char* word, bool atWord, const char* message) {
+long long printBlock(const char* kind, tokenReader& reader, const char* word, bool atWord, const char* message) {
   int column = 0;
   char text[tokenReader::lineTextSize];
-  int lineNumber = reader.currentLineText(column, text);
+  long long lineNumber = reader.currentLineText(column, text);
   int spaces = column;
   if (atWord) {
     const char* found = word && *word ? std::strstr(text, word) : nullptr;
@@ -91,16 +91,16 @@ int printBlock(const char* kind, tokenReader& reader, const char* word, bool atW
       reader.seekTo(here);
     }
   }
-  std::printf("%s:\t%s\n    File: \t%s\n    Line: \t%d\n    %s\n    ", kind, message, reader.fileName, lineNumber,
+  std::printf("%s:\t%s\n    File: \t%s\n    Line: \t%lld\n    %s\n    ", kind, message, reader.fileName, lineNumber,
               text);
   std::printf("%*s^\n", spaces, "");
   return lineNumber;
 }
 
 [[noreturn]] void errorBlock(tokenReader& reader, const char* word, bool atWord, const char* message) {
-  int lineNumber = printBlock("Error", reader, word, atWord, message);
+  long long lineNumber = printBlock("Error", reader, word, atWord, message);
   char box[boxTextSize];
-  std::snprintf(box, sizeof box, "Error in %s(%d):\n%s\nFor more info, see the console window", reader.fileName,
+  std::snprintf(box, sizeof box, "Error in %s(%lld):\n%s\nFor more info, see the console window", reader.fileName,
                 lineNumber, message);
   platform::showMessageBox(box, "Error", platform::BoxIcon::Plain);
   exitAfterError();

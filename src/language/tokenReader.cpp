@@ -3,6 +3,7 @@
 #include "platform/FilesRead.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -216,53 +217,112 @@ bool tokenReader::isNumberWord(const char* word) {
   return true;
 }
 
-double tokenReader::convertNumber(const char* word) {
-  // Find the longest leading part of the form [sign] mantissa [exponent] and convert it
-  // with from_chars, writing a 'd' exponent as 'e' in a copy.
-  const char* p = word;
+double tokenReader::convertNumber(const char* word) { return convertNumber(word, word + std::strlen(word)); }
+
+double tokenReader::convertNumber(const char* begin, const char* end) {
+  // The quick route: a mantissa of at most 19 digits that fits in 53 bits, scaled by a
+  // power of ten up to 10^22. Both are exact doubles, so one multiplication or division
+  // rounds the exact value once, to the double that the general route finds too.
+  static constexpr double powersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                           1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const char* p = begin;
   bool negative = false;
-  if (*p == '+' || *p == '-') negative = *p++ == '-';
-  const char* start = p;
-  int digits = 0;
-  while (isDigit(*p)) ++p, ++digits;
-  if (*p == '.') {
-    ++p;
-    while (isDigit(*p)) ++p, ++digits;
+  if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  std::uint64_t mantissa = 0;
+  int digits = 0, fractionDigits = 0;
+  for (; p < end && isDigit(*p); ++p, ++digits) mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+  if (p < end && *p == '.') {
+    for (++p; p < end && isDigit(*p); ++p, ++digits, ++fractionDigits)
+      mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
   }
   if (digits == 0) return 0.0;
-  const char* end = p;
-  const char* exponent = nullptr;
-  if (*p == 'e' || *p == 'd' || *p == 'E' || *p == 'D') {
+  if (digits > 19 || mantissa > (std::uint64_t{1} << 53)) return convertDecimal(begin, end);
+  int exponent = 0;
+  if (p < end && (*p == 'e' || *p == 'd' || *p == 'E' || *p == 'D')) {
     const char* q = p + 1;
-    if (*q == '+' || *q == '-') ++q;
-    const char* expDigits = q;
-    while (isDigit(*q)) ++q;
-    if (q > expDigits) {  // an exponent needs a digit; otherwise it is not part of the number
-      exponent = p;
-      end = q;
+    bool negativeExponent = false;
+    if (q < end && (*q == '+' || *q == '-')) negativeExponent = *q++ == '-';
+    int exponentDigits = 0;
+    for (; q < end && isDigit(*q); ++q, ++exponentDigits) {
+      if (exponentDigits >= 4) return convertDecimal(begin, end);
+      exponent = exponent * 10 + (*q - '0');
     }
+    if (negativeExponent) exponent = -exponent;
   }
-  char text[wordSize];
-  if (exponent && *exponent != 'e') {
-    // Words come from a wordSize buffer, so the copy always fits.
-    std::size_t n = static_cast<std::size_t>(end - start);
-    if (n >= sizeof text) n = sizeof text - 1;
-    std::memcpy(text, start, n);
-    text[exponent - start] = 'e';
-    start = text;
-    end = text + n;
-  }
-  double value = 0.0;
-  if (std::from_chars(start, end, value).ec == std::errc::result_out_of_range) {
-    // Keep strtod's convention: overflow gives infinity, underflow the nearest tiny value.
-    value = std::strtod(std::string(start, end).c_str(), nullptr);
+  double value = static_cast<double>(mantissa);
+  if (mantissa != 0) {
+    int scale = exponent - fractionDigits;
+    if (scale < -22 || scale > 22) return convertDecimal(begin, end);
+    value = scale >= 0 ? value * powersOfTen[scale] : value / powersOfTen[-scale];
   }
   return negative ? -value : value;
 }
 
+double tokenReader::convertDecimal(const char* begin, const char* end) {
+  // Find the longest leading part of the form [sign] mantissa [exponent] and convert it
+  // with from_chars, writing a 'd' exponent as 'e' in a copy.
+  const char* p = begin;
+  bool negative = false;
+  if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  const char* start = p;
+  int digits = 0;
+  while (p < end && isDigit(*p)) ++p, ++digits;
+  if (p < end && *p == '.') {
+    ++p;
+    while (p < end && isDigit(*p)) ++p, ++digits;
+  }
+  if (digits == 0) return 0.0;
+  const char* stop = p;
+  const char* exponent = nullptr;
+  if (p < end && (*p == 'e' || *p == 'd' || *p == 'E' || *p == 'D')) {
+    const char* q = p + 1;
+    if (q < end && (*q == '+' || *q == '-')) ++q;
+    const char* expDigits = q;
+    while (q < end && isDigit(*q)) ++q;
+    if (q > expDigits) {  // an exponent needs a digit; otherwise it is not part of the number
+      exponent = p;
+      stop = q;
+    }
+  }
+  // The copy is as long as the number, whatever buffer the word came from.
+  std::string copy;
+  if (exponent && *exponent != 'e' && *exponent != 'E') {
+    copy.assign(start, stop);
+    copy[static_cast<std::size_t>(exponent - start)] = 'e';
+    start = copy.data();
+    stop = copy.data() + copy.size();
+  }
+  double value = 0.0;
+  if (std::from_chars(start, stop, value).ec == std::errc::result_out_of_range) {
+    // Keep strtod's convention: overflow gives infinity, underflow the nearest tiny value.
+    value = std::strtod(std::string(start, stop).c_str(), nullptr);
+  }
+  return negative ? -value : value;
+}
+
+bool tokenReader::readNumberInBuffer(double& out) {
+  const char* bytes = data;
+  std::size_t at = pos;
+  while (at < filled && (byteClasses.of[static_cast<unsigned char>(bytes[at])] & numberBit)) ++at;
+  // The word must end inside the buffer (at a delimiter or byte 255), or at the end of
+  // the file; a word cut by the buffer's end, or one holding any other byte, goes the
+  // general way.
+  const bool ended = at < filled ? endsWord(static_cast<unsigned char>(bytes[at])) : reachedEnd;
+  if (!ended || at == pos || at - pos >= wordSize) return false;
+  out = convertNumber(bytes + pos, bytes + at);
+  if (at < filled) {
+    if (bytes[at] == '\n') ++line;
+    ++at;  // the delimiter is consumed, as readWord does
+  }
+  pos = at;
+  return true;
+}
+
 bool tokenReader::readNumber(double& out) {
   long start = tell();
-  int startLine = line;
+  std::int64_t startLine = line;
+  skipBlanks();
+  if (readNumberInBuffer(out)) return true;
   char word[wordSize];
   // At the end of the file, as for a word that is not a number, nothing is consumed: the
   // blanks and comments passed on the way stay ahead, so a report shows the line read last.
@@ -287,9 +347,12 @@ bool tokenReader::readInt(int& out) {
   if (!readNumber(value)) return false;
   // Truncate toward zero, saturating where the value does not fit.
   if (!(value == value)) value = 0;  // NaN cannot arise from the grammar, but be safe
-  if (value >= 2147483647.0) out = 2147483647;
-  else if (value <= -2147483648.0) out = -2147483647 - 1;
-  else out = static_cast<int>(value);
+  if (value >= 2147483647.0)
+    out = 2147483647;
+  else if (value <= -2147483648.0)
+    out = -2147483647 - 1;
+  else
+    out = static_cast<int>(value);
   return true;
 }
 
@@ -326,34 +389,45 @@ void tokenReader::seekTo(long position) {
   }
 }
 
-int tokenReader::currentLineText(int& column, char* buffer) {
+std::int64_t tokenReader::currentLineText(int& column, char* buffer) {
   buffer[0] = '\0';
   column = 0;
   if (!file) return line;
   const long here = tell();
-  const int savedLine = line;
+  const std::int64_t savedLine = line;
 
-  // Step back to the start of the current line.
-  while (tell() > 0) {
-    unget();
-    if (data[pos] == '\n') {
-      ++pos;
+  // The start of the current line: just after the last line feed before here. Searched
+  // a buffer at a time, so that a line of any length costs one pass.
+  long lineStart = 0;
+  for (long chunkEnd = here; chunkEnd > 0;) {
+    long from = chunkEnd - static_cast<long>(bufferSize);
+    if (from < 0) from = 0;
+    loadAt(from);
+    std::size_t length = static_cast<std::size_t>(chunkEnd - from);
+    if (length > filled) length = filled;
+    if (const void* found = memrchr(data, '\n', length)) {
+      lineStart = from + static_cast<long>(static_cast<const char*>(found) - data) + 1;
       break;
     }
+    if (length == 0) break;  // the file shrank under us
+    chunkEnd = from;
   }
-  long lineStart = tell();
-  for (long p = lineStart; p < here; ++p) {
+  loadAt(lineStart);
+  for (long p = lineStart; p < here && column < maxColumn; ++p) {
     int c = get();
     column += c == '\t' ? 4 : 1;
   }
+  if (column > maxColumn) column = maxColumn;
   // From the start of the line, pass over line ends so an empty line shows the next
   // line that has text.
   loadAt(lineStart);
-  int number = savedLine;
+  std::int64_t number = savedLine;
   for (;;) {
     int c = get();
-    if (c == '\n') ++number;
-    else if (c == '\r' || c == '\f') continue;
+    if (c == '\n')
+      ++number;
+    else if (c == '\r' || c == '\f')
+      continue;
     else {
       if (c != endOfData) unget();
       break;
@@ -363,7 +437,8 @@ int tokenReader::currentLineText(int& column, char* buffer) {
   for (;;) {
     int c = get();
     if (c == endOfData || c == '\n' || c == '\r' || c == '\f') break;
-    if (n + 1 < lineTextSize) buffer[n++] = static_cast<char>(c);
+    if (n + 1 >= lineTextSize) break;  // the rest of a long line is not shown
+    buffer[n++] = static_cast<char>(c);
   }
   buffer[n] = '\0';
 

@@ -35,12 +35,16 @@ class tokenReader {
   // cut, its rest consumed). Returns false at the end of the file with buffer empty.
   bool readWord(char* buffer, std::size_t size);
   template <std::size_t N>
-  bool readWord(char (&buffer)[N]) { return readWord(buffer, N); }
+  bool readWord(char (&buffer)[N]) {
+    return readWord(buffer, N);
+  }
 
   // The next count words joined by single spaces, without consuming them.
   void peekWords(char* buffer, std::size_t size, int count);
   template <std::size_t N>
-  void peekWords(char (&buffer)[N], int count) { peekWords(buffer, N, count); }
+  void peekWords(char (&buffer)[N], int count) {
+    peekWords(buffer, N, count);
+  }
 
   bool readNumber(double& out);
   bool readFloat(float& out);
@@ -57,15 +61,22 @@ class tokenReader {
   void seekTo(long position);
 
   // Line number, display column (tabs count 4) and text of the line being read.
-  // buffer must hold lineTextSize bytes. Position and `line` are unchanged.
-  int currentLineText(int& column, char* buffer);
+  // buffer must hold lineTextSize bytes. Position and `line` are unchanged. The column
+  // stops growing at maxColumn: a caret further right than the text shown means nothing.
+  std::int64_t currentLineText(int& column, char* buffer);
+  static constexpr int maxColumn = 4 * static_cast<int>(lineTextSize);
 
   // Converts a word that passed the number test (digits, signs, '.', 'e', 'd'):
-  // the longest leading decimal number of it, or 0 when there is none.
+  // the longest leading decimal number of it, or 0 when there is none. Short numbers
+  // take a quick exact route; convertDecimal is the route every number can take, and
+  // both give the same double.
   static double convertNumber(const char* word);
+  static double convertNumber(const char* begin, const char* end);
+  static double convertDecimal(const char* begin, const char* end);
   static bool isNumberWord(const char* word);
 
-  int line = 0;
+  // 64 bits: a file may hold more than 2^31 line feeds.
+  std::int64_t line = 0;
   char fileName[maxFileName + 1] = {};
 
  private:
@@ -78,6 +89,9 @@ class tokenReader {
     return refillAndGet();
   }
   int refillAndGet();
+  // readNumber for a word that lies whole in the buffer; false when the word must go
+  // the general way (it runs past the buffer, or it is not plainly a number).
+  bool readNumberInBuffer(double& out);
   // Steps back over the byte just read.
   void unget();
   // Loads the buffer so that it holds the byte at position p (if the file has it).

@@ -4,10 +4,6 @@
 
 #include "language/sceneFileReports.h"
 
-bool startsWith(const char* word, const char* prefix) { return std::strncmp(word, prefix, std::strlen(prefix)) == 0; }
-
-bool equals(const char* word, const char* keyword) { return std::strcmp(word, keyword) == 0; }
-
 void readNumbers(tokenReader& reader, float* out, int count, const char* message, int optional) {
   constexpr int most = 16;  // a homogeneous matrix
   float values[most];

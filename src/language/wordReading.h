@@ -11,10 +11,19 @@
 // A word buffer: words of up to tokenReader::wordSize - 1 bytes are kept whole.
 using wordBuffer = char[tokenReader::wordSize];
 
-// The word matches a keyword that only has to begin it (a prefix keyword).
-bool startsWith(const char* word, const char* prefix);
+// The word matches a keyword that only has to begin it (a prefix keyword). Inline: the
+// block readers compare every word they read with several keywords.
+inline bool startsWith(const char* word, const char* prefix) {
+  for (; *prefix; ++word, ++prefix)
+    if (*word != *prefix) return false;
+  return true;
+}
 // The word is the keyword itself (a whole-word keyword).
-bool equals(const char* word, const char* keyword);
+inline bool equals(const char* word, const char* keyword) {
+  for (; *word == *keyword; ++word, ++keyword)
+    if (!*word) return true;
+  return false;
+}
 
 // Reads count required numbers (a missing one ends the program with reportErrorHere and
 // the message), then up to `optional` more, which keep the values already in out when

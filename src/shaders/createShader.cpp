@@ -6,6 +6,7 @@
 #include "language/sceneFileReports.h"
 #include "language/tokenReader.h"
 #include "language/wordReading.h"
+#include "shaders/colorMap.h"
 #include "shaders/constantShader.h"
 #include "shaders/environmentMap.h"
 #include "shaders/facetedShader.h"
@@ -15,11 +16,16 @@
 #include "shaders/lightMap.h"
 #include "shaders/multiTexture.h"
 #include "shaders/namedTextures.h"
+#include "shaders/noiseMap.h"
+#include "shaders/noiseMap2D.h"
+#include "shaders/noiseMapDeriv.h"
 #include "shaders/normalMap.h"
 #include "shaders/normalizationCubeMap.h"
+#include "shaders/phongShader.h"
 #include "shaders/shadowMap.h"
 #include "shaders/summedAreaMap.h"
 #include "shaders/textureShader.h"
+#include "shaders/texturedPhongShader.h"
 #include "shaders/wireframeShader.h"
 
 namespace {
@@ -44,16 +50,16 @@ constexpr shaderType shaderTypes[] = {
     {"texture", make<textureShader>},
     {"summedareamap", make<summedAreaMap>},
     {"lightmap", make<lightMap>},
-    {"noise", nullptr},
-    {"noisemap", nullptr},
-    {"noise2d", nullptr},
-    {"noisemap2d", nullptr},
-    {"noisemapderiv", nullptr},
-    {"noisebumpmap", nullptr},
-    {"colormap", nullptr},
+    {"noise", make<noiseMap>},
+    {"noisemap", make<noiseMap>},
+    {"noise2d", make<noiseMap2D>},
+    {"noisemap2d", make<noiseMap2D>},
+    {"noisemapderiv", make<noiseMapDeriv>},
+    {"noisebumpmap", make<noiseMapDeriv>},
+    {"colormap", make<colorMap>},
     {"multitexture", make<multiTexture>},
-    {"phong", nullptr},
-    {"texturedphong", nullptr},
+    {"phong", make<phongShader>},
+    {"texturedphong", make<texturedPhongShader>},
     {"normalmap", make<normalMap>},
     {"normalizationcubemap", make<normalizationCubeMap>},
     {"environmentmap", make<environmentMap>},

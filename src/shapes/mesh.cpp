@@ -1,6 +1,7 @@
 #include "shapes/mesh.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -81,10 +82,13 @@ void mesh::finishGeometry() {
     const vector4& a = vertices[triangles[3 * t]].position;
     const vector4& b = vertices[triangles[3 * t + 1]].position;
     const vector4& c = vertices[triangles[3 * t + 2]].position;
-    vector4 n = cross(b - a, c - a);
-    float length = n.length();
+    // cross(b - a, c - a) and its length, written out so that this loop, which runs once
+    // per triangle, needs no calls; the arithmetic is the same, operation for operation.
+    const float ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
+    const float vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
+    vector4 n(uy * vz - uz * vy, uz * vx - ux * vz, ux * vy - uy * vx, 0);
+    const float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
     if (length > 1e-6f) n /= length;
-    n.w = 0;
     triangleNormals[t] = n;
   }
   if (normalsGiven) return;
@@ -162,6 +166,7 @@ void mesh::readFaceList(tokenReader& reader, int faceCount) {
   const std::size_t expected = std::clamp(faceCount, 0, reserveLimit);
   triangles.reserve(6 * expected);
   vertices.reserve(expected + expected / 8);
+  corners.reserve(static_cast<int>(expected));
   wordBuffer word;
   for (int f = 0; f < faceCount; ++f) {
     reader.readWord(word);

@@ -1,6 +1,7 @@
 #include "shapes/vertexHash.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -61,7 +62,40 @@ std::uint32_t vertexHash::hashOf(const cellKey& key) {
 void vertexHash::clear() {
   decltype(slots)().swap(slots);
   decltype(next)().swap(next);
+  decltype(knownAnswers)().swap(knownAnswers);
   used = 0;
+  missedIndex = -1;
+}
+
+void vertexHash::reserve(int vertexCount) {
+  if (vertexCount <= 0) return;
+  next.reserve(static_cast<std::size_t>(vertexCount));
+  std::size_t size = slots.empty() ? 128 : slots.size();
+  while (size < 2 * static_cast<std::size_t>(vertexCount)) size *= 2;
+  if (size > slots.size()) {
+    slotArray bigger(size, slot{-1, 0});
+    bigger.swap(slots);
+    const std::size_t mask = slots.size() - 1;
+    for (const slot& s : bigger) {
+      if (s.head < 0) continue;
+      std::size_t i = s.hash & mask;
+      while (slots[i].head >= 0) i = (i + 1) & mask;
+      slots[i] = s;
+    }
+  }
+}
+
+std::size_t vertexHash::knownAnswerSlot(const std::uint32_t (&bits)[3]) {
+  std::uint64_t h = mix((static_cast<std::uint64_t>(bits[0]) << 32 | bits[1]) ^
+                        static_cast<std::uint64_t>(bits[2]) * 0x9e3779b97f4a7c15ULL);
+  return static_cast<std::size_t>(h) & (knownAnswerCount - 1);
+}
+
+void vertexHash::rememberAnswer(const vector4& p, int vertex) {
+  knownAnswer entry;
+  std::memcpy(entry.bits, &p.x, sizeof entry.bits);
+  entry.vertex = vertex;
+  knownAnswers[knownAnswerSlot(entry.bits)] = entry;
 }
 
 std::size_t vertexHash::slotOf(const cellKey& key, std::uint32_t hash, const vertexRecord* vertices) const {
@@ -107,7 +141,14 @@ void vertexHash::catchUp(const vertexRecord* vertices, int count) {
   if (count < entered()) {  // the array was cut back: start again
     clear();
   }
-  for (int i = entered(); i < count; ++i) insert(i, vertices);
+  for (int i = entered(); i < count; ++i) {
+    insert(i, vertices);
+    // The point of the last miss became this vertex: no earlier vertex is close to it,
+    // and it is the point itself, so it is that point's answer.
+    if (i == missedIndex && std::memcmp(&vertices[i].position, &missedPoint, 3 * sizeof(float)) == 0)
+      rememberAnswer(missedPoint, i);
+  }
+  missedIndex = -1;
 }
 
 int vertexHash::findInCell(const cellKey& key, const vector4& p, const vertexRecord* vertices) const {
@@ -119,6 +160,25 @@ int vertexHash::findInCell(const cellKey& key, const vector4& p, const vertexRec
 }
 
 int vertexHash::find(const vector4& p, const vertexRecord* vertices, int count) {
+  catchUp(vertices, count);
+  if (!isFinite(p)) return -1;  // nothing is close to an infinite or undefined point
+  if (knownAnswers.empty()) knownAnswers.assign(knownAnswerCount, knownAnswer{{0, 0, 0}, -1});
+  std::uint32_t bits[3];
+  std::memcpy(bits, &p.x, sizeof bits);
+  const knownAnswer& known = knownAnswers[knownAnswerSlot(bits)];
+  if (known.vertex >= 0 && std::memcmp(known.bits, bits, sizeof bits) == 0) return known.vertex;
+
+  int found = findInCells(p, vertices, count);
+  if (found >= 0) {
+    rememberAnswer(p, found);
+  } else {
+    missedPoint = p;
+    missedIndex = count;
+  }
+  return found;
+}
+
+int vertexHash::findInCells(const vector4& p, const vertexRecord* vertices, int count) {
   catchUp(vertices, count);
   if (slots.empty() || !isFinite(p)) return -1;
 

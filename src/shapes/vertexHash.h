@@ -18,7 +18,14 @@
 // Each cell keeps its vertices newest first; the oldest close one wins.
 //
 // The hash does not hold the vertices. It is told about them in index order (`catchUp`
-// enters every vertex not yet entered), and every call passes the current array.
+// enters every vertex not yet entered), and every call passes the current array, which
+// only grows (a shorter one starts the hash again).
+//
+// In front of the cells sits a small table of answers by exact position: the first close
+// vertex of a point stays the same while vertices are only appended, so a corner written
+// again with the same digits, as neighbouring faces write their shared corners, is found
+// there without touching the cells. A point with no close vertex is remembered as well
+// when the next vertex entered is that very point.
 class vertexHash {
  public:
   static constexpr float mergeDistance = 1e-6f;
@@ -29,6 +36,9 @@ class vertexHash {
   // Forgets every vertex and frees the tables.
   void clear();
 
+  // Makes room for about this many vertices, so that the cells need not grow on the way.
+  void reserve(int vertexCount);
+
   // Enters vertices [entered, count) of the array.
   void catchUp(const vertexRecord* vertices, int count);
 
@@ -36,6 +46,9 @@ class vertexHash {
   int find(const vector4& p, const vertexRecord* vertices, int count);
 
   int entered() const { return static_cast<int>(next.size()); }
+
+  // The answer of the full search, without the table of known answers.
+  int findInCells(const vector4& p, const vertexRecord* vertices, int count);
 
  private:
   struct cellKey {
@@ -58,9 +71,22 @@ class vertexHash {
   // First close vertex of one cell, or -1.
   int findInCell(const cellKey& key, const vector4& p, const vertexRecord* vertices) const;
 
+  // A known answer: a point, by its exact bits, and the first vertex close to it.
+  struct knownAnswer {
+    std::uint32_t bits[3];
+    std::int32_t vertex;  // -1 for an empty entry
+  };
+  static constexpr std::size_t knownAnswerCount = 8192;  // a power of two
+  static std::size_t knownAnswerSlot(const std::uint32_t (&bits)[3]);
+  void rememberAnswer(const vector4& p, int vertex);
+
   using slotArray = std::vector<slot, hugePageAllocator<slot>>;
   slotArray slots;       // open addressing, linear probing; size a power of two
   std::size_t used = 0;  // occupied slots
   // Per vertex: the next older vertex of its cell, or -1.
   std::vector<std::int32_t, hugePageAllocator<std::int32_t>> next;
+  std::vector<knownAnswer> knownAnswers;  // direct-mapped, made on the first find
+  // A point the last find had no vertex for, and the index the next vertex will have.
+  vector4 missedPoint;
+  int missedIndex = -1;
 };

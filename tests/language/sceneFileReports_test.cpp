@@ -169,6 +169,45 @@ TEST(Diagnostics, WarningPrintsAndLeavesTheReaderWhereItWas) {
   EXPECT_STREQ(word, "next");
 }
 
+// A file can hold more than 2^31 line feeds; the count goes on past the 32-bit limit and
+// the block prints it whole. The reader is started just below the limit rather than fed
+// gigabytes of line feeds.
+TEST(Diagnostics, LineNumbersPastThe32BitLimitArePrintedWhole) {
+  TempDir dir;
+  std::string path = dir.write("s.vsc", "a\nb\nc\nd\n");
+  tokenReader reader;
+  reader.open(path.c_str());
+  reader.line = 2147483646;
+  char word[64];
+  for (int i = 0; i < 4; ++i) reader.readWord(word);
+  EXPECT_EQ(reader.line, 2147483650LL);
+  reader.seekTo(2);  // back to "b": two line feeds fewer
+  EXPECT_EQ(reader.line, 2147483647LL);
+  reader.readWord(word);
+  std::string out = captureStdout([&] { reportWarningHere(reader, "here"); });
+  EXPECT_THAT(out, ::testing::HasSubstr("Line: \t2147483648\n    c\n    ^\n"));
+}
+
+// A caret further right than the shown text is pointless: a very long line gives the
+// first 1023 bytes and a bounded column, whatever the line's length.
+TEST(Diagnostics, ColumnOfAVeryLongLineIsBounded) {
+  TempDir dir;
+  std::string path = dir.write("s.vsc", "first\n" + std::string(300000, 'a') + " x\n");
+  tokenReader reader;
+  reader.open(path.c_str());
+  char word[64];
+  reader.readWord(word);
+  reader.readWord(word);
+  reader.skipBlanks();
+  int column = 0;
+  char text[tokenReader::lineTextSize];
+  EXPECT_EQ(reader.currentLineText(column, text), 1);
+  EXPECT_EQ(column, tokenReader::maxColumn);
+  EXPECT_EQ(std::string(text), std::string(tokenReader::lineTextSize - 1, 'a'));
+  ASSERT_TRUE(reader.readWord(word));
+  EXPECT_STREQ(word, "x");
+}
+
 // An error report that unwinds (as the fuzz targets and the tests make it) leaves its
 // argument list closed behind it: reported again and again, every message comes out
 // whole, and a message longer than the report's buffer is cut, never run past.

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -115,7 +118,7 @@ TEST_F(TokenReaderTest, NoNumberAtTheEndConsumesNothing) {
     ASSERT_TRUE(reader.readNumber(value));
     ASSERT_TRUE(reader.readNumber(value));
     long here = reader.tell();
-    int line = reader.line;
+    std::int64_t line = reader.line;
     EXPECT_FALSE(reader.readNumber(value));
     EXPECT_EQ(reader.tell(), here) << "tail: " << tail;
     EXPECT_EQ(reader.line, line) << "tail: " << tail;
@@ -269,4 +272,114 @@ TEST(TokenReaderNumbers, ConversionMatchesTheDecimalValue) {
                         {"1e-400", 0.0},  {"2.5D3", 2500},  {"+.5e+1", 5},       {"00012", 12},
                         {"123456789012345678901234567890", 123456789012345678901234567890.0}};
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(tokenReader::convertNumber(c.word), c.value) << c.word;
+}
+
+// A word with a 'd' exponent is copied to turn the 'd' into an 'e'; the copy must hold
+// the whole word however long it is.
+TEST(TokenReaderNumbers, LongWordWithADExponentConvertsWhole) {
+  std::string word = "1" + std::string(1500, '0') + "d-1495";
+  EXPECT_DOUBLE_EQ(tokenReader::convertNumber(word.c_str()), 1e5);
+  word = "-" + std::string(2000, '0') + "3.25D1";
+  EXPECT_DOUBLE_EQ(tokenReader::convertNumber(word.c_str()), -32.5);
+}
+
+namespace {
+
+// Number words of every shape the grammar allows, short and long, with both exponent
+// letters, in both cases, and with trailing rubbish.
+std::string randomNumberWord(std::mt19937& random) {
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  auto digits = [&](int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += static_cast<char>('0' + pick(10));
+    return s;
+  };
+  std::string word;
+  if (pick(3) == 0) word += pick(2) ? '-' : '+';
+  const int lengths[] = {0, 1, 2, 3, 7, 15, 16, 17, 19, 20, 25};
+  word += digits(lengths[pick(11)]);
+  if (pick(2)) word += "." + digits(lengths[pick(11)]);
+  if (pick(2)) {
+    word += "edED"[pick(4)];
+    if (pick(2)) word += pick(2) ? '-' : '+';
+    const int exponents[] = {0, 1, 2, 3, 4};
+    word += digits(exponents[pick(5)]);
+  }
+  if (pick(8) == 0) word += pick(2) ? "-1" : ".5e";
+  return word.empty() ? "0" : word;
+}
+
+}  // namespace
+
+// The quick conversion and the general one give the same double for every word, bit for bit.
+TEST(TokenReaderNumbers, QuickConversionAgreesWithTheGeneralOne) {
+  std::mt19937 random(2024);
+  std::vector<std::string> words = {
+      "9007199254740992", "9007199254740993",     "1e22",  "1e23", "1e-22",  "1e-23", "4.35",
+      "0.000001",         "123456789012345678.9", "0e999", "-0",   "5d-0005"};
+  for (int i = 0; i < 200000; ++i) words.push_back(randomNumberWord(random));
+  int quick = 0;
+  for (const std::string& w : words) {
+    const char* b = w.data();
+    double fast = tokenReader::convertNumber(b, b + w.size());
+    double general = tokenReader::convertDecimal(b, b + w.size());
+    ASSERT_EQ(std::memcmp(&fast, &general, sizeof fast), 0) << w << ": " << fast << " vs " << general;
+    if (w.size() < 12) ++quick;
+  }
+  EXPECT_GT(quick, 10000);
+}
+
+// readNumber takes a number that lies whole in the reader's buffer straight from it, and
+// any other the general way (readWord, the number test, convertNumber). Over a file of
+// several buffers, with numbers cut by every refill, blanks of every kind (CR LF too), a
+// comment and a last number without a line end, both give the same values and lines.
+TEST_F(TokenReaderTest, NumbersReadInPlaceMatchTheGeneralWay) {
+  std::mt19937 random(77);
+  const char* blanks[] = {" ", "\n", "\r\n", "\t", "  \n\n", "\f"};
+  std::string text;
+  std::vector<std::string> expected;
+  while (text.size() < 3 * 65536 + 1000) {
+    std::string w = randomNumberWord(random);
+    expected.push_back(w);
+    text += w;
+    text += blanks[random() % 6];
+    if (expected.size() % 997 == 0) text += "# a comment 1 2 3\n";
+  }
+  // Push a number across the first refill at each offset in turn, by padding the start.
+  for (int shift = 0; shift < 24; ++shift) {
+    open(std::string(static_cast<std::size_t>(shift), ' ') + text + "1.5");
+    tokenReader general;
+    ASSERT_TRUE(general.open((dir.path() + "/scene.vsc").c_str()));
+    for (std::size_t i = 0; i <= expected.size(); ++i) {
+      double value = 0;
+      ASSERT_TRUE(reader.readNumber(value)) << "shift " << shift << " number " << i;
+      char word[tokenReader::wordSize];
+      ASSERT_TRUE(general.readWord(word));
+      double wanted = tokenReader::convertDecimal(word, word + std::strlen(word));
+      ASSERT_EQ(std::memcmp(&value, &wanted, sizeof value), 0) << word;
+      ASSERT_EQ(reader.line, general.line) << word;
+      ASSERT_EQ(reader.tell(), general.tell()) << word;
+    }
+    double value;
+    EXPECT_FALSE(reader.readNumber(value));  // the last number ended at the end of the file
+  }
+}
+
+TEST_F(TokenReaderTest, NumberBeforeAWordOrAtTheEndOfTheFile) {
+  open("1\r\n2x 3\r\n4");
+  double value;
+  ASSERT_TRUE(reader.readNumber(value));
+  EXPECT_EQ(value, 1);
+  EXPECT_EQ(reader.line, 0);               // ended at the carriage return
+  EXPECT_FALSE(reader.readNumber(value));  // "2x" is a word
+  char word[16];
+  ASSERT_TRUE(reader.readWord(word));
+  EXPECT_STREQ(word, "2x");
+  EXPECT_EQ(reader.line, 1);
+  ASSERT_TRUE(reader.readNumber(value));
+  EXPECT_EQ(value, 3);
+  ASSERT_TRUE(reader.readNumber(value));
+  EXPECT_EQ(value, 4);
+  EXPECT_EQ(reader.line, 2);
+  EXPECT_FALSE(reader.readNumber(value));
 }

@@ -141,6 +141,38 @@ const sceneCase scenes[] = {
                       "    shader environmentmap centerobject mirror width 128 height 128 near 0.1 far 50 end\n"
                       "end\n",
      256, 128},
+    // The coarse sphere of examples/maps.vsc, gouraud on the left and phong on the right.
+    {"phong_beside_gouraud",
+     "resolution 256 aspect 2 fov 30 camera 0 0.5 6.5 interest 0 0 0 backgroundcolor 0.1 0.1 0.14\n"
+     "lightambient 0.15 0.15 0.15 lightposition 3 4 8 1\n"
+     "sphere coarse resolution 10 color 0.8 0.25 0.2 specular 40 end\n"
+     "component ball 2\n"
+     "  object coarse translate -1.15 0 0 shader gouraud\n"
+     "  object coarse translate 1.15 0 0 shader phong\n"
+     "end\n",
+     256, 128},
+    // The stone of examples/maps.vsc: five octaves of 2D noise over a pale sphere.
+    {"noise_stone",
+     "resolution 256 aspect 2 fov 30 camera 0 0.5 6.5 interest 0 0 0 backgroundcolor 0.1 0.1 0.14\n"
+     "lightambient 0.15 0.15 0.15 lightposition 3 4 8 1\n"
+     "sphere ball resolution 40 rotate -90 0 0 color 0.97 0.95 0.9 specular 60\n"
+     "  shader noise2d size 256 period 48 octaves 5 gain 0.55 seed 11 end\n"
+     "end\n",
+     256, 128},
+    // The marble of examples/maps.vsc: a GLSL program bends stripes by a 3D noise map and
+    // colours them from a colour map.
+    {"noise_marble",
+     "resolution 256 aspect 2 fov 30 camera 0 0.5 6.5 interest 0 0 0 backgroundcolor 0.1 0.1 0.14\n"
+     "lightambient 0.15 0.15 0.15 lightposition 3 4 8 1\n"
+     "sphere ball resolution 40 color 1 1 1 specular 60\n"
+     "  shader glslshader 2\n"
+     "    noise size 64 period 64 octaves 5 seed 11 end\n"
+     "    colormap size 256 colors 5 3  0.22 0.24 0.28  0.8 0.8 0.78  0.93 0.92 0.89  0.96 0.95 0.92  0.97 0.96 0.93 end\n"
+     "    vertexshader glsl/marble.vert fragmentshader glsl/marble.frag\n"
+     "    uniform veins 2 uniform turbulence 1.2 uniform scale 0.5\n"
+     "  end\n"
+     "end\n",
+     256, 128},
     // Light maps: the baked lobe alone (shininess 1), and a gold and a white highlight
     // added to OpenGL's lighting (shininess 40 and 12).
     {"light_maps",
@@ -181,9 +213,10 @@ class GoldenImages : public RenderTest {};
 
 TEST_F(GoldenImages, SavedScenesLookLikeTheirReferences) {
   const bool update = std::getenv("SCENOLUX_UPDATE_REFERENCES") != nullptr;
-  // The textured scenes read the example pictures and the example cube.
+  // The textured scenes read the example pictures and the example cube, the marble the
+  // example GLSL programs.
   const std::filesystem::path examples = std::filesystem::path(SCENOLUX_SOURCE_DIR) / "examples";
-  for (const char* folder : {"textures", "parts"})
+  for (const char* folder : {"textures", "parts", "glsl"})
     std::filesystem::copy(examples / folder, folder, std::filesystem::copy_options::recursive);
   for (const sceneCase& c : scenes) {
     // A soft shadow's jitter texture is drawn from the shared random numbers.

@@ -19,6 +19,7 @@ TEST(Examples, EveryExampleReadsToItsEnd) {
       {"cube.vsc", {"smoothcube", "facetedcube", "flatcubes"}},
       {"table.vsc", {"table", "facetedtable"}},
       {"house.vsc", {"house", "street"}},
+      {"maps.vsc", {"shading", "marble", "stone", "lightmaps", "bumpmaps"}},
   };
   for (const Case& c : cases) {
     scene theScene;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -206,6 +207,45 @@ TEST_F(MeshTest, BreakangleIsReadAndIgnored) {
   });
   const std::string notice = "Breakangles are not supported in this version of Scenolux ... this will be ignored.\n";
   EXPECT_EQ(out, notice + notice);
+}
+
+// The normals are computed with the arithmetic of vector4's cross, length and normalize
+// written out; they must be those functions' results bit for bit, on awkward triangles
+// too (tiny, huge, degenerate). Built through the public operations, so that every corner
+// is its own vertex.
+TEST_F(MeshTest, NormalsAreThoseOfTheVectorFunctions) {
+  std::mt19937 random(9);
+  std::uniform_real_distribution<float> coordinate(-1, 1);
+  const float scales[] = {1e-4f, 1, 3e3f, 1e18f};
+  mesh m;
+  for (int t = 0; t < 3000; ++t) {
+    const float scale = scales[t % 4];
+    int corners[3];
+    for (int& c : corners) {
+      vertexRecord r{};
+      r.position = vector4(scale * coordinate(random), scale * coordinate(random), scale * coordinate(random), 1);
+      if (t % 50 == 0) r.position = vector4(1, 2, 3, 1);  // a degenerate triangle now and then
+      c = m.addVertex(r);
+    }
+    m.addPolygon(3, corners);
+  }
+  m.finishGeometry();
+  std::vector<vector4> sums(static_cast<std::size_t>(m.vertexCount()), vector4(0, 0, 0, 0));
+  for (int t = 0; t < m.triangleCount(); ++t) {
+    const int* tri = m.triangleIndices() + 3 * t;
+    const vector4 &a = m.vertexArray()[tri[0]].position, &b = m.vertexArray()[tri[1]].position,
+                  &c = m.vertexArray()[tri[2]].position;
+    vector4 n = cross(b - a, c - a);
+    float length = n.length();
+    if (length > 1e-6f) n /= length;
+    ASSERT_EQ(std::memcmp(&n, &m.triangleNormalArray()[t], sizeof n), 0) << "triangle " << t;
+    for (int k = 0; k < 3; ++k) sums[static_cast<std::size_t>(tri[k])] += n;
+  }
+  for (int v = 0; v < m.vertexCount(); ++v) {
+    vector4 n = sums[static_cast<std::size_t>(v)];
+    n.normalize();
+    ASSERT_EQ(std::memcmp(&n.x, &m.vertexArray()[v].normal.x, 3 * sizeof(float)), 0) << "vertex " << v;
+  }
 }
 
 TEST_F(MeshTest, BoundingBoxFollowsChanges) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -9,16 +10,22 @@
 
 namespace {
 
+enum class search { scan, cells, cellsAndKnownAnswers };
+
 // Adds each point as a face-list reader would: reuse the first close vertex or append.
-// Returns, per point, the vertex it became; `useHash` picks the hash or a plain scan.
-std::vector<int> mergeCorners(const std::vector<vector4>& points, bool useHash) {
+// Returns, per point, the vertex it became, found by a plain scan, by the hash's cells
+// alone, or by the hash with its table of known answers in front.
+std::vector<int> mergeCorners(const std::vector<vector4>& points, search how) {
   std::vector<vertexRecord> vertices;
   vertexHash hash;
   std::vector<int> result;
   for (const vector4& p : points) {
     int found = -1;
-    if (useHash) {
-      found = hash.find(p, vertices.data(), static_cast<int>(vertices.size()));
+    const int count = static_cast<int>(vertices.size());
+    if (how == search::cells) {
+      found = hash.findInCells(p, vertices.data(), count);
+    } else if (how == search::cellsAndKnownAnswers) {
+      found = hash.find(p, vertices.data(), count);
     } else {
       for (std::size_t i = 0; i < vertices.size() && found < 0; ++i)
         if (vertexHash::closeEnough(p, vertices[i].position)) found = static_cast<int>(i);
@@ -65,11 +72,18 @@ TEST(VertexHash, AgreesWithALinearScan) {
   points.push_back({3e38f, -3e38f, 0, 1});
   points.push_back({-0.0f, 0, 0, 1});
   points.push_back({0.0f, 0, 0, 1});
+  // Every point again, in another order, with exactly the same bits: these are answered
+  // from the table of known answers, whose answer must be the scan's.
+  std::vector<vector4> again(points.begin(), points.end());
+  std::shuffle(again.begin(), again.end(), random);
+  points.insert(points.end(), again.begin(), again.end());
 
-  std::vector<int> byScan = mergeCorners(points, false);
-  std::vector<int> byHash = mergeCorners(points, true);
-  ASSERT_EQ(byHash.size(), byScan.size());
-  for (std::size_t i = 0; i < byScan.size(); ++i) ASSERT_EQ(byHash[i], byScan[i]) << "point " << i;
+  std::vector<int> byScan = mergeCorners(points, search::scan);
+  for (search how : {search::cells, search::cellsAndKnownAnswers}) {
+    std::vector<int> byHash = mergeCorners(points, how);
+    ASSERT_EQ(byHash.size(), byScan.size());
+    for (std::size_t i = 0; i < byScan.size(); ++i) ASSERT_EQ(byHash[i], byScan[i]) << "point " << i;
+  }
 
   // The data really exercised merging and non-merging both ways.
   int made = 0, merged = 0;
@@ -85,6 +99,9 @@ TEST(VertexHash, AgreesWithALinearScan) {
 
 TEST(VertexHash, NonFinitePointsNeverMerge) {
   const float inf = std::numeric_limits<float>::infinity();
-  std::vector<int> merged = mergeCorners({{inf, 0, 0, 1}, {inf, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 5e-7f, 1}}, true);
-  EXPECT_EQ(merged, (std::vector<int>{0, 1, 2, 2}));
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  std::vector<int> merged = mergeCorners(
+      {{inf, 0, 0, 1}, {inf, 0, 0, 1}, {nan, 0, 0, 1}, {nan, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 5e-7f, 1}, {0, 0, 0, 1}},
+      search::cellsAndKnownAnswers);
+  EXPECT_EQ(merged, (std::vector<int>{0, 1, 2, 3, 4, 4, 4}));
 }

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <GL/glew.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "geometry/vector4.h"
+
+// Splits triangles on the CPU until no edge of a piece is 4 pixels long or longer on the
+// screen, interpolating positions and texture coordinates linearly and renormalising the
+// normals at the edge midpoints, and collects the pieces in one indexed array that
+// OpenGL draws with a single call. The pieces of one triangle share their corners, so
+// each corner is lit once.
+//
+// A triangle that reaches behind the camera projects to huge or undefined window sizes
+// and would never stop splitting, so the splitting also stops maxDepth levels down
+// (at most 4^maxDepth pieces for one triangle).
+class phongSubdivision {
+ public:
+  static constexpr int maxDepth = 8;
+  // A piece is split while its longest projected edge is at least this many pixels.
+  static constexpr double splitLength = 4.0;
+
+  // One corner of a piece, laid out for the vertex arrays.
+  struct corner {
+    float position[3];
+    float normal[3];
+    float texCoord[4];  // the stored coordinate, carried along; s, t, r once generated
+  };
+  static_assert(sizeof(corner) == 40, "corners are drawn as tightly packed arrays");
+
+  // From object to window coordinates: the product of the projection and the modelview
+  // matrix (column-major, as OpenGL keeps them) and the viewport.
+  struct windowProjection {
+    double objectToClip[16];
+    double viewport[4];
+    // Which sides OpenGL culls, if any: a triangle that would be culled whole is left out.
+    bool cullFront = false, cullBack = false;
+    bool frontCounterClockwise = true;
+  };
+
+  // The projection in force in OpenGL: its modelview and projection matrices, viewport
+  // and face culling.
+  static windowProjection fromOpenGL();
+
+  // Forgets the pieces collected; the arrays' memory is kept for the next polygon.
+  void clear() {
+    vertices.clear();
+    projections.clear();
+    indices.clear();
+  }
+  // The triangle (a, b, c) with its normals and stored texture coordinates, split into
+  // pieces appended to the arrays in drawing order; a piece's corners come in the order
+  // of the triangle's. texCoords may be null.
+  void subdivide(const windowProjection& projection, const vector4& a, const vector4& b, const vector4& c,
+                 const vector4& na, const vector4& nb, const vector4& nc, const vector4* ta, const vector4* tb,
+                 const vector4* tc);
+  // The fan (P0, Pk, Pk+1) of a polygon, each triangle subdivided.
+  void subdivideFan(const windowProjection& projection, int count, const vector4* vertices, const vector4* normals,
+                    const vector4* texCoords);
+
+  // Draws the pieces as GL_TRIANGLES from vertex and normal arrays in memory; with
+  // texCoordComponents > 0 also the texture coordinates (that many of them) for
+  // texCoordUnit. The arrays are disabled again afterwards and client unit 0 selected.
+  void draw(int texCoordComponents = 0, int texCoordUnit = 0) const;
+
+  // The corners, each once, in the order they were made (a triangle's own three first).
+  std::vector<corner>& corners() { return vertices; }
+  const std::vector<corner>& corners() const { return vertices; }
+  int pieceCount() const { return static_cast<int>(indices.size() / 3); }
+  // Corner k (0 to 2) of piece i.
+  const corner& pieceCorner(int i, int k) const { return vertices[indices[static_cast<std::size_t>(3 * i + k)]]; }
+
+ private:
+  // A corner's place in the triangle it was split from, in steps of 2^-maxDepth along
+  // the edges from its first corner: midpoints of midpoints stay whole numbers.
+  static constexpr int steps = 1 << maxDepth;
+  struct latticePoint {
+    int u, v;
+  };
+  // A corner made for the triangle being split: its index, window coordinates and clip w.
+  struct projected {
+    GLuint index;
+    latticePoint at;
+    double window[3];
+    double w;  // the corner lies in front of the camera when it is above 0
+  };
+
+  projected make(const windowProjection& projection, const corner& c, latticePoint at);
+  void project(const windowProjection& projection, const corner& c, projected& p) const;
+  // The corner halfway between a and b, made once for the triangle being split.
+  projected midpoint(const windowProjection& projection, const projected& a, const projected& b);
+  void split(const windowProjection& projection, const projected& a, const projected& b, const projected& c, int depth);
+  // True when OpenGL would cull the triangle of these corners, all in front of the camera.
+  static bool culled(const windowProjection& projection, const projected& a, const projected& b, const projected& c);
+
+  std::vector<corner> vertices;
+  std::vector<projected> projections;  // one for each of the vertices
+  std::vector<GLuint> indices;
+  // The midpoints made for the triangle being split, by lattice point: the corner's
+  // index where the stamp is the triangle's.
+  std::vector<std::uint32_t> stamps;
+  std::vector<GLuint> slots;
+  std::uint32_t triangleStamp = 0;
+};
