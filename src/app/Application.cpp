@@ -12,6 +12,7 @@
 
 #include "app/AboutBox.h"
 #include "app/resourceFiles.h"
+#include "app/sceneFolder.h"
 #include "diagnostics/Diagnostics.h"
 #include "platform/FileDialog.h"
 #include "platform/FilesRead.h"
@@ -255,12 +256,10 @@ void Application::openSceneFile() {
 }
 
 void Application::openNamedSceneFile(const std::string& fileName) {
-  std::error_code error;
-  std::filesystem::path path = std::filesystem::absolute(fileName, error);
-  if (error) path = fileName;
-  if (path.has_parent_path()) std::filesystem::current_path(path.parent_path(), error);
-  rememberRecent(path.string());
-  load(path.string(), 1);
+  // The absolute path, or the file's own name when that is too long for the system.
+  std::string path = enterSceneFolder(fileName);
+  rememberRecent(path);
+  load(path, 1);
 }
 
 void Application::openPath(const std::string& fileName) { openNamedSceneFile(fileName); }

@@ -74,7 +74,7 @@ int recordBatchAnimation(Application& application, const std::string& path, comm
       } else {
         char suffix[32];
         std::snprintf(suffix, sizeof suffix, "-f%04d.", i);
-        area.saveImage((path + suffix + format).c_str());
+        shown.renderPicture((path + suffix + format).c_str());
       }
       progress.show(i + 1);
     }

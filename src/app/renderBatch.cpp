@@ -6,7 +6,9 @@
 
 #include "app/Application.h"
 #include "app/recordBatchAnimation.h"
+#include "app/sceneFolder.h"
 #include "diagnostics/Diagnostics.h"
+#include "render/sceneCamera.h"
 #include "shapes/shape.h"
 
 int renderBatch(const std::string& sceneFile, const std::string& outputFolder, const std::string& format,
@@ -19,27 +21,33 @@ int renderBatch(const std::string& sceneFile, const std::string& outputFolder, c
   if (error || !fs::is_directory(output, error))
     fatalError("Couldn't make the output folder '%s'", output.string().c_str());
 
-  fs::path scenePath = fs::absolute(sceneFile, error);
-  if (error) scenePath = sceneFile;
-  std::string stem = scenePath.stem().string();
+  std::string stem = fs::path(sceneFile).stem().string();
   if (stem.empty()) stem = "scene";
 
   auto application = std::make_unique<Application>();
   application->createHidden();
   // Like the Open dialog, the scene file's folder becomes the current directory.
-  if (scenePath.has_parent_path()) fs::current_path(scenePath.parent_path(), error);
+  std::string openName = enterSceneFolder(sceneFile);
   scene& drawn = application->theScene;
-  drawn.openFile(scenePath.string().c_str());
-  int scenes = 0, pictures = 0, files = 0;
+  // The scene file's "save" and "savez" may write into the output folder as well.
+  drawn.outputPath.allow(output.string());
+  drawn.openFile(openName.c_str());
+  int scenes = 0, pictures = 0, files = 0, missing = 0;
+  // Each picture is drawn off screen at its full size, not bound by the screen or the window.
   auto write = [&](const fs::path& picture) {
     fs::remove(picture, error);  // so that only this run's picture counts
-    application->drawingArea.saveImage(picture.string().c_str());
-    if (fs::exists(picture, error)) {
+    int width = 0, height = 0;
+    pictureSize(drawn, width, height);
+    if (width < 1 || height < 1) {
+      std::printf("Nothing written for scene %d: its picture is %d x %d pixels\n", scenes, width, height);
+      ++missing;
+    } else if (drawn.renderPicture(picture.string().c_str()) && fs::exists(picture, error)) {
       std::printf("Wrote %s\n", picture.string().c_str());
       ++pictures;
     } else {
-      std::printf("Nothing written for scene %d: its picture is %d x %d pixels\n", scenes,
-                  application->drawingArea.width(), application->drawingArea.height());
+      std::printf("Nothing written for scene %d: its picture of %d x %d pixels can't be drawn here\n", scenes, width,
+                  height);
+      ++missing;
     }
   };
   while (drawn.depth >= 0) {  // paused after a "draw"
@@ -66,5 +74,12 @@ int renderBatch(const std::string& sceneFile, const std::string& outputFolder, c
     std::printf("%d picture%s written\n", files, files == 1 ? "" : "s");
   else
     std::printf("%d video%s written\n", files, files == 1 ? "" : "s");
+  // Every picture asked for, by a "draw" or by the scene file itself, must have been made.
+  missing += drawn.picturesNotMade;
+  if (missing > 0) {
+    std::printf("%d picture%s asked for %s not made\n", missing, missing == 1 ? "" : "s",
+                missing == 1 ? "was" : "were");
+    return 1;
+  }
   return 0;
 }

@@ -158,6 +158,8 @@ int image::read(const char* fileName) {
   return 0;
 }
 
+bool image::knowsFormat(const char* fileName) { return formatOf(fileName) != fileFormat::none; }
+
 int image::write(const char* fileName) {
   switch (formatOf(fileName)) {
     case fileFormat::bmp:
@@ -179,6 +181,13 @@ void image::checkClaimedSize(std::int64_t claimedWidth, std::int64_t claimedHeig
   if (claimedWidth > maxSide || claimedHeight > maxSide ||
       claimedWidth * claimedHeight * claimedBytesPerPixel > maxBytes)
     fail(tooLarge);
+  if (claimedWidth > sideLimit || claimedHeight > sideLimit) {
+    char message[160];
+    std::snprintf(message, sizeof message,
+                  "Picture of %lld x %lld pixels is larger than the largest texture here, %d x %d",
+                  static_cast<long long>(claimedWidth), static_cast<long long>(claimedHeight), sideLimit, sideLimit);
+    fail(message);
+  }
   if (mostPixelsPerByte && static_cast<std::uint64_t>(claimedWidth * claimedHeight) > fileBytes * mostPixelsPerByte)
     fail("Premature end of file reached");
 }

@@ -40,6 +40,8 @@ class image {
   // ".jpg" or ".jpeg", in any case). 1 when done; 0, touching nothing, for any other extension.
   int read(const char* fileName);
   int write(const char* fileName);
+  // True when read and write know the format the name's extension asks for.
+  static bool knowsFormat(const char* fileName);
 
   // One format each; every failure ends the program, so they return 1.
   int readBMP(const char* fileName);
@@ -61,7 +63,8 @@ class image {
 
   // The plausibility check every reader makes on the size a file's header claims,
   // before it allocates anything: at most maxSide pixels a side and maxBytes of pixels
-  // of bytesPerPixel bytes (else it fails with tooLarge), and, when the format's densest
+  // of bytesPerPixel bytes (else it fails with tooLarge), at most sideLimit a side (else
+  // it fails naming both sizes), and, when the format's densest
   // coding is given as mostPixelsPerByte, no more pixels than fileBytes can code (else
   // "Premature end of file reached"). Readers whose rows are checked exactly against the
   // file leave mostPixelsPerByte 0.
@@ -70,6 +73,11 @@ class image {
 
   // Reports "<message>\nWhile trying to read file '<name>'" and ends the program.
   [[noreturn]] void fail(const char* message) const;
+
+  // The largest width and height a reader accepts for this picture, checked with the
+  // size the file claims before anything is decoded: a texture sets it to the largest
+  // texture OpenGL takes. At most maxSide.
+  std::int32_t sideLimit = maxSide;
 
   char name[nameSize] = {};  // the file last read, for messages
   std::int32_t width = 0;

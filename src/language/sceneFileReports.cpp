@@ -157,3 +157,16 @@ void reportWarningHere(tokenReader& reader, const char* format, ...) {
   va_end(args);
   printBlock("Warning", reader, nullptr, false, message);
 }
+
+void reportWarningAt(tokenReader& reader, long position, const char* format, ...) {
+  char message[reportMessageSize];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(message, sizeof message, format, args);
+  va_end(args);
+  const long here = reader.tell();
+  reader.seekTo(position);
+  reader.skipBlanks();
+  printBlock("Warning", reader, nullptr, false, message);
+  reader.seekTo(here);
+}

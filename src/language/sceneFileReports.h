@@ -13,3 +13,6 @@
 [[noreturn]] void reportErrorAt(tokenReader& reader, long position, const char* format, ...) SCENOLUX_PRINTF(3, 4);
 void reportWarning(tokenReader& reader, const char* word, const char* format, ...) SCENOLUX_PRINTF(3, 4);
 void reportWarningHere(tokenReader& reader, const char* format, ...) SCENOLUX_PRINTF(2, 3);
+// A warning at the word that follows `position`, as reportErrorAt; the reader is back
+// where it was afterwards.
+void reportWarningAt(tokenReader& reader, long position, const char* format, ...) SCENOLUX_PRINTF(3, 4);

@@ -20,6 +20,10 @@ class GLPbuffer {
   // buffer the format allows.
   bool create(const GLFormat& format, int width, int height);
 
+  // The largest buffer the format allows: width, height and number of pixels, each 0
+  // where the driver states no limit.
+  static void largest(const GLFormat& format, int& maxWidth, int& maxHeight, long long& maxPixels);
+
   // The size the driver actually made.
   int width() const;
   int height() const;

@@ -74,16 +74,16 @@ void readDepthPixels(unsigned char* pixels, int width, int height) {
   }
 }
 
-void saveColourImage(const char* fileName, int width, int height, bool bgra) {
-  if (width <= 0 || height <= 0) return;
+int saveColourImage(const char* fileName, int width, int height, bool bgra) {
+  if (width <= 0 || height <= 0) return 0;
   image picture(width, height);
   readColourPixels(picture.pixels.get(), width, height, bgra);
-  picture.write(fileName);
+  return picture.write(fileName);
 }
 
-void saveDepthImageFile(const char* fileName, int width, int height) {
-  if (width <= 0 || height <= 0) return;
+int saveDepthImageFile(const char* fileName, int width, int height) {
+  if (width <= 0 || height <= 0) return 0;
   image picture(width, height);
   readDepthPixels(picture.pixels.get(), width, height);
-  picture.writeBMP(fileName);
+  return picture.write(fileName);
 }

@@ -17,9 +17,9 @@ void readDepthPixels(unsigned char* pixels, int width, int height);
 
 // Captures the colour of the current target's lower-left width x height pixels and
 // writes them through image::write: the file's extension picks the format, and a name
-// with an extension no writer knows writes nothing.
-void saveColourImage(const char* fileName, int width, int height, bool bgra);
+// with an extension no writer knows writes nothing. 1 when the file was written.
+int saveColourImage(const char* fileName, int width, int height, bool bgra);
 
-// Captures the depth as grey (above) and writes it as a 24-bit BMP file whatever the
-// name's extension.
-void saveDepthImageFile(const char* fileName, int width, int height);
+// Captures the depth as grey (above) and writes it the same way, in the format the
+// name's extension asks for. 1 when the file was written.
+int saveDepthImageFile(const char* fileName, int width, int height);

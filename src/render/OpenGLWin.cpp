@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "diagnostics/Diagnostics.h"
+#include "imagefile/image.h"
 #include "platform/GLFormat.h"
 #include "platform/GLPbuffer.h"
 #include "platform/GLWindowSurface.h"
@@ -13,6 +14,7 @@
 #include "platform/WindowSystem.h"
 #include "render/FrameCapture.h"
 #include "render/GLErrorReport.h"
+#include "render/OffscreenPicture.h"
 
 namespace {
 
@@ -76,6 +78,10 @@ OpenGLWin::OpenGLWin() : pBuffers(std::make_unique<pBufferSlot[]>(maxPBuffers)) 
 OpenGLWin::~OpenGLWin() { releaseGL(); }
 
 void OpenGLWin::releaseGL() {
+  if (picture && hasContext) {
+    useWindow();
+    picture.reset();  // its buffers live in the window's context
+  }
   if (hasContext) {
     platform::GLContext::releaseCurrent();
     currentContext = nullptr;
@@ -170,9 +176,40 @@ void OpenGLWin::flush() {
   if (surface) surface->swapBuffers();
 }
 
-int OpenGLWin::currentWidth() { return currentTarget >= 0 ? pBuffers[currentTarget].width : width(); }
+int OpenGLWin::currentWidth() {
+  if (currentTarget >= 0) return pBuffers[currentTarget].width;
+  return picture ? picture->width : width();
+}
 
-int OpenGLWin::currentHeight() { return currentTarget >= 0 ? pBuffers[currentTarget].height : height(); }
+int OpenGLWin::currentHeight() {
+  if (currentTarget >= 0) return pBuffers[currentTarget].height;
+  return picture ? picture->height : height();
+}
+
+bool OpenGLWin::beginPicture(int pictureWidth, int pictureHeight) {
+  if (!hasContext) return false;
+  useWindow();
+  picture.reset();
+  auto made = std::make_unique<OffscreenPicture>();
+  std::string why;
+  if (!made->create(pictureWidth, pictureHeight, format ? format->samples() : 0, why)) {
+    std::fprintf(stderr, "Couldn't draw a picture of %d x %d pixels: %s\n", pictureWidth, pictureHeight, why.c_str());
+    return false;
+  }
+  picture = std::move(made);
+  glViewport(0, 0, pictureWidth, pictureHeight);
+  return true;
+}
+
+int OpenGLWin::endPicture(const char* fileName) {
+  if (!picture) return 0;
+  useWindow();
+  image saved(picture->width, picture->height);
+  picture->read(saved.pixels.get(), GLEW_EXT_bgra);
+  picture.reset();
+  glViewport(0, 0, width(), height());
+  return saved.write(fileName);
+}
 
 bool OpenGLWin::onSize(int newWidth, int newHeight, int sizeType) {
   if (hasContext) {
@@ -236,9 +273,21 @@ bool OpenGLWin::createPBuffer(int index, int width, int height, bool depthTextur
     std::fprintf(stderr, "Couldn't create pBuffer. No suitable pixel format.\n");
     return false;
   }
+  // Refused with the size asked for, not the one a depth texture would round it to.
+  const int askedWidth = width, askedHeight = height;
   if (depthTexture) {
     width = powerOfTwoAtLeast(width);
     height = powerOfTwoAtLeast(height);
+  }
+  int largestWidth = 0, largestHeight = 0;
+  long long largestPixels = 0;
+  largestPicture(largestWidth, largestHeight, largestPixels);
+  if (width < askedWidth || height < askedHeight || (largestWidth > 0 && width > largestWidth) ||
+      (largestHeight > 0 && height > largestHeight) ||
+      (largestPixels > 0 && static_cast<long long>(width) * height > largestPixels)) {
+    std::fprintf(stderr, "Couldn't create pBuffer of %d x %d: the largest this OpenGL can draw is %d x %d\n",
+                 askedWidth, askedHeight, largestWidth, largestHeight);
+    return false;
   }
   auto buffer = std::make_unique<platform::GLPbuffer>();
   if (!buffer->create(*pBufferFormat, width, height)) {
@@ -263,6 +312,22 @@ bool OpenGLWin::createPBuffer(int index, int width, int height, bool depthTextur
   setDefaultState();
   glViewport(0, 0, slot.width, slot.height);
   return true;
+}
+
+void OpenGLWin::largestPicture(int& width, int& height, long long& pixels) {
+  width = height = 0;
+  pixels = 0;
+  if (!hasContext || !platform::hasFramebufferConfigs()) return;
+  auto pBufferFormat = platform::GLFormat::forPbuffer();
+  if (!pBufferFormat) return;
+  platform::GLPbuffer::largest(*pBufferFormat, width, height, pixels);
+  // A buffer larger than the viewport could only be drawn in part.
+  makeCurrent();
+  GLint viewport[2] = {0, 0};
+  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+  if (viewport[0] > 0 && (width == 0 || viewport[0] < width)) width = viewport[0];
+  if (viewport[1] > 0 && (height == 0 || viewport[1] < height)) height = viewport[1];
+  if (width == 0 || height == 0) width = height = 0;  // no limit known: nothing to compare with
 }
 
 void OpenGLWin::releasePBuffer(int index) {

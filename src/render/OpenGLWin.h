@@ -13,6 +13,7 @@ class GLFormat;
 class GLPbuffer;
 class GLWindowSurface;
 }  // namespace platform
+class OffscreenPicture;
 
 // The window the scene is drawn in: an AppWindow with an OpenGL context, up to 100
 // off-screen pBuffers with contexts of their own that share textures and display lists
@@ -58,14 +59,30 @@ class OpenGLWin : public AppWindow {
   // The colour of the current target, as saveImage takes it: currentWidth() x
   // currentHeight() pixels of 4 bytes (blue, green, red, alpha), bottom row first.
   void readPixels(std::vector<unsigned char>& pixels);
-  // Writes the depth of the current target as a grey BMP, whatever the extension.
+  // Off-screen pictures of any size this OpenGL draws, whatever the window's size (batch
+  // drawing): beginPicture makes the window the target and sends its drawing into a
+  // picture of width x height, multisampled like the window, and currentWidth and
+  // currentHeight report that size until endPicture. False, with a line on standard
+  // error naming the size asked for and why, when it can't be drawn here. endPicture
+  // writes the picture through image::write (1 when written) and sends drawing back to
+  // the window.
+  bool beginPicture(int width, int height);
+  int endPicture(const char* fileName);
+
+  // Writes the depth of the current target as a grey picture in the format the name's
+  // extension asks for; an unknown extension writes nothing.
   void saveDepthImage(const char* fileName);
 
   // pBuffer slots, index 0 to 99. createPBuffer makes the slot the current target: it
   // reuses a pBuffer of the same size, and otherwise (re-)creates it; with depthTexture
   // the size is raised to powers of two. False (with a line on standard error) when no
   // pBuffer can be made; the slot is then empty.
+  // A size larger than largestPicture is refused with a line naming the size asked for.
   bool createPBuffer(int index, int width, int height, bool depthTexture);
+  // The largest picture off-screen drawing makes here: the largest pBuffer the driver
+  // offers, within the largest viewport OpenGL draws into. pixels is 0 where the driver
+  // sets no limit on the count; all 0 without pBuffers.
+  void largestPicture(int& width, int& height, long long& pixels);
   void releasePBuffer(int index);
   // A negative index selects the window; an empty slot changes nothing.
   void usePBuffer(int index);
@@ -107,6 +124,7 @@ class OpenGLWin : public AppWindow {
   std::unique_ptr<platform::GLContext> context;
   int currentTarget = -1;
   std::unique_ptr<pBufferSlot[]> pBuffers;
+  std::unique_ptr<OffscreenPicture> picture;  // between beginPicture and endPicture
 };
 
 // Bits per pixel of the screen (its default visual); 0 without a display.

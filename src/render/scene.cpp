@@ -1,11 +1,11 @@
 #include "render/scene.h"
-#include "render/sceneOffscreenContext.h"
-#include "render/sceneShadingContext.h"
 
 #include <cstring>
 #include <filesystem>
 
 #include "language/sceneFileReports.h"
+#include "render/sceneOffscreenContext.h"
+#include "render/sceneShadingContext.h"
 #include "shapes/shapeRegistry.h"
 
 scene::scene() {
@@ -66,6 +66,8 @@ void scene::openFile(const char* name) {
   depth = -1;
   std::strncpy(sceneFileName, name, tokenReader::maxFileName);
   sceneFileName[tokenReader::maxFileName] = '\0';
+  outputPath.reset(name);
+  picturesNotMade = 0;
   if (!openReader(readers[0], name)) fatalError("Couldn't open file '%s'\n", name);
   depth = 0;
   lightCount = 0;

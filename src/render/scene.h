@@ -9,8 +9,9 @@
 #include "geometry/vector4.h"
 #include "language/tokenReader.h"
 #include "render/lightRecord.h"
-#include "shaders/renderViewParams.h"
 #include "render/sceneHost.h"
+#include "render/sceneOutputPath.h"
+#include "shaders/renderViewParams.h"
 
 class OpenGLWin;
 class shape;
@@ -43,12 +44,17 @@ class scene {
   // Drawing, done by the scene renderer. Without a glWindow nothing is drawn or saved.
   void drawFrame(bool swap, const char* fileName);
   void drawScene(bool swap, const char* fileName, bool fit);
-  void renderToFile(const char* fileName);
+  // False when no picture could be drawn (no window, or no pBuffer of the picture's size).
+  bool renderToFile(const char* fileName);
+  // Draws the shown shape off screen at the picture's full size (whatever the window's)
+  // and writes it through image::write: 1 when written, 0 when the picture can't be
+  // drawn here (the reason is on standard error) or the name's extension is unknown.
+  int renderPicture(const char* fileName);
   void renderView(const renderViewParams& params);
   void renderDepthMap(int slot, int width, int height);
   void loadShaderFunctions();
-  // "savez": writes the depth buffer of the last off-screen drawing as a grey BMP
-  // (the OpenGL window's saveDepthImage).
+  // "savez": writes the depth buffer of the last off-screen drawing as a grey picture in
+  // the format the name's extension asks for (the OpenGL window's saveDepthImage).
   void saveDepthImage(const char* fileName);
 
   // Mouse camera control: a step of dx, dy drawing-area widths (dy > 0 is downward).
@@ -105,6 +111,13 @@ class scene {
 
   OpenGLWin* glWindow = nullptr;
   sceneHost* application = nullptr;  // the program showing the scene (the Application)
+
+  // Where "save" and "savez" may write: the scene file's folder and below (set by
+  // openFile), and the folders the program adds.
+  sceneOutputPath outputPath;
+  // Pictures and depth maps the file asked for that were not made (each has had its
+  // warning); batch mode ends with status 1 when there are any. Reset by openFile.
+  int picturesNotMade = 0;
 
   // Opens a reader on a scene or include file. Only regular files are taken: reading a
   // device or a pipe could block or never end.

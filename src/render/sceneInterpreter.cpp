@@ -1,8 +1,12 @@
 // The interpreter of a scene file's top-level commands: scene::nextScene.
+#include <algorithm>
 #include <cstring>
+#include <string>
 
+#include "imagefile/image.h"
 #include "language/sceneFileReports.h"
 #include "language/wordReading.h"
+#include "render/OpenGLWin.h"
 #include "render/scene.h"
 #include "shapes/shape.h"
 #include "shapes/shapeFactory.h"
@@ -153,38 +157,112 @@ void drawCommand(commandContext& c) {
   c.theScene.drawScene(true, "", true);
 }
 
+// How a file name came out of the reader.
+enum class nameRead { whole, cut, withNul };
+
+// Reads the file name that follows. The reader keeps at most wordSize - 1 bytes of a word
+// and stores a NUL byte like any other: how many bytes it passed tells whether the name
+// in the file was longer than what was kept, or held a NUL that hides its end.
+nameRead readFileName(tokenReader& reader, wordBuffer& name) {
+  reader.skipBlanks();
+  const long start = reader.tell();
+  std::memset(name, 0xFF, sizeof name);  // no word holds byte 255: it ends words
+  reader.readWord(name);
+  const long passed = reader.tell() - start;
+  std::size_t end = 0;
+  while (end < sizeof name && static_cast<unsigned char>(name[end]) != 0xFF) ++end;
+  std::replace(name + end, name + sizeof name, static_cast<char>(0xFF), '\0');
+  const long stored = static_cast<long>(end) - 1;  // the word's bytes, before its closing NUL
+  if (stored == static_cast<long>(sizeof name) - 1 && passed > stored + 1) return nameRead::cut;
+  // A comment passed on the way makes passed larger still; then nothing can be told.
+  if ((passed == stored || passed == stored + 1) && std::strlen(name) < static_cast<std::size_t>(stored))
+    return nameRead::withNul;
+  return nameRead::whole;
+}
+
+// Whether the picture named `file` can be written; a warning at the name says why not.
+bool mayWrite(commandContext& c, const char* file, nameRead how) {
+  if (how == nameRead::cut) {
+    reportWarning(c.reader, file, "File name '%.60s...' is longer than %d bytes and was cut; nothing saved", file,
+                  static_cast<int>(tokenReader::wordSize) - 1);
+    return false;
+  }
+  if (how == nameRead::withNul) {
+    reportWarning(c.reader, file, "File name '%s' holds a NUL byte; nothing saved", file);
+    return false;
+  }
+  if (!image::knowsFormat(file)) {
+    reportWarning(c.reader, file,
+                  "File name '%s' has no picture extension (.bmp, .tga, .png, .jpg or .jpeg); nothing saved", file);
+    return false;
+  }
+  std::string why = c.theScene.outputPath.refusal(file);
+  if (!why.empty()) {
+    reportWarning(c.reader, file, "Won't write '%s': %s", file, why.c_str());
+    return false;
+  }
+  return true;
+}
+
 void saveCommand(commandContext& c) {
   wordBuffer name;
   readShapeToDraw(c, name);
   wordBuffer file;
-  c.reader.readWord(file);
+  nameRead how = readFileName(c.reader, file);
   if (!isLetterOrDigit(file[0])) reportError(c.reader, c.word, "Couldn't find name of file to save scene '%s'", name);
+  scene& s = c.theScene;
+  if (!mayWrite(c, file, how)) {
+    ++s.picturesNotMade;
+    return;
+  }
   // The picture is a frame of its own: shaders that draw off screen first (shadow maps,
   // environment maps) make their maps for it, as they do before every frame shown.
   // Saved without a "draw" before, it would otherwise lack its shadows and reflections.
-  if (shape* saved = c.theScene.currentShape) {
+  if (shape* saved = s.currentShape) {
     saved->unprepare();
     saved->prepare();
   }
-  if (std::strcmp(c.word, "savez") == 0) {
-    c.theScene.renderToFile("");
-    c.theScene.saveDepthImage(file);
-  } else {
-    c.theScene.renderToFile(file);
+  bool depth = std::strcmp(c.word, "savez") == 0;
+  if (!s.renderToFile(depth ? "" : file)) {
+    // Without a window nothing is ever drawn (the fuzz targets read files this way).
+    if (s.glWindow)
+      reportWarning(c.reader, file, "Nothing saved in '%s': the picture could not be drawn off screen", file);
+    ++s.picturesNotMade;
+    return;
   }
+  if (depth) s.saveDepthImage(file);
 }
 
 void renderDepthMapCommand(commandContext& c) {
   wordBuffer name;
   readShapeToDraw(c, name);
   int slot;
+  long slotAt = c.reader.tell();
   if (!c.reader.readInt(slot) || slot < 0)
     reportErrorHere(c.reader,
                     "RenderDepthMap command must be followed by a positive integer identifying the pBuffer to use");
   int width, height;
+  long sizeAt = c.reader.tell();
   if (!c.reader.readInt(width) || !c.reader.readInt(height))
     reportErrorHere(c.reader, "RenderDepthMap command must be followed by a width and height for the map.");
-  c.theScene.renderDepthMap(slot, width, height);
+  scene& s = c.theScene;
+  if (slot >= OpenGLWin::maxPBuffers) {
+    reportWarningAt(c.reader, slotAt, "There is no pBuffer %d (they are 0 to %d); no depth map drawn", slot,
+                    OpenGLWin::maxPBuffers - 1);
+    ++s.picturesNotMade;
+    return;
+  }
+  if (width < 1 || height < 1) {
+    reportWarningAt(c.reader, sizeAt, "A depth map of %d x %d pixels can't be drawn; no depth map drawn", width,
+                    height);
+    ++s.picturesNotMade;
+    return;
+  }
+  s.renderDepthMap(slot, width, height);
+  if (s.glWindow && !s.glWindow->hasPBuffer(slot)) {
+    reportWarningAt(c.reader, sizeAt, "No depth map of %d x %d pixels drawn into pBuffer %d", width, height, slot);
+    ++s.picturesNotMade;
+  }
 }
 
 struct command {

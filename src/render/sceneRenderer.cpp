@@ -119,12 +119,26 @@ void scene::drawScene(bool swap, const char* fileName, bool fit) {
   drawFrame(swap, fileName);
 }
 
-void scene::renderToFile(const char* fileName) {
-  if (!glWindow) return;
+bool scene::renderToFile(const char* fileName) {
+  if (!glWindow) return false;
   int width = 0, height = 0;
   pictureSize(*this, width, height);
-  if (!glWindow->createPBuffer(0, width, height, false)) return;
+  if (!glWindow->createPBuffer(0, width, height, false)) return false;
   drawFrame(false, fileName);
+  return true;
+}
+
+int scene::renderPicture(const char* fileName) {
+  if (!glWindow) return 0;
+  int width = 0, height = 0;
+  pictureSize(*this, width, height);
+  if (!glWindow->beginPicture(width, height)) return 0;
+  // The frame shown before this one has said how long drawing took.
+  bool reportTime = reportDrawTime;
+  reportDrawTime = false;
+  drawFrame(false, "");
+  reportDrawTime = reportTime;
+  return glWindow->endPicture(fileName);
 }
 
 void scene::renderView(const renderViewParams& params) {

@@ -78,6 +78,11 @@ void textureShader::bindTexture() {
 void textureShader::loadImage(int slot, int count, int& levelWidth, int& levelHeight) {
   const char* fileName = textureFiles[slot];
   image picture;
+  // A picture larger than the largest texture is refused by the size its file claims,
+  // before it is decoded.
+  GLint largest = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+  if (largest > 0 && largest < picture.sideLimit) picture.sideLimit = largest;
   if (!picture.read(fileName)) fatalError("Couldn't read texture %s", fileName);
   auto start = std::chrono::steady_clock::now();
 

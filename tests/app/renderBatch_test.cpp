@@ -4,9 +4,13 @@
 // examples/demo.vsc. To make it again on purpose, run this suite with
 // SCENOLUX_UPDATE_REFERENCES=1 and look at the picture before committing it. The same
 // holds for bouncingBall-001-t*.png, the bouncing ball at three animation times.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -123,9 +127,9 @@ TEST(BatchMode, AnimatedSceneAtChosenTimesLooksLikeItsReferences) {
   testsupport::TempDir out;
   fs::path scene = fs::path(SCENOLUX_SOURCE_DIR) / "examples" / "bouncingBall.vsc";
   const char* times[] = {"0.000", "0.700", "1.400"};
-  batchRun run = runProgram({"--render", scene.string(), "--output", out.path(), "--time", times[0], "--time",
-                             times[1], "--time", times[2]},
-                            out.path());
+  batchRun run = runProgram(
+      {"--render", scene.string(), "--output", out.path(), "--time", times[0], "--time", times[1], "--time", times[2]},
+      out.path());
   ASSERT_EQ(run.status, 0) << run.log;
   image drawn[3];
   for (int i = 0; i < 3; ++i) {
@@ -180,14 +184,62 @@ TEST(BatchMode, WithoutOutputFolderThePicturesGoToTheCurrentDirectory) {
   EXPECT_EQ(pictures(dir.file("here")), (std::vector<std::string>{"one-001.png"}));
 }
 
-TEST(BatchMode, AnEmptyPictureIsSaidAndNotCounted) {
+TEST(BatchMode, AnEmptyPictureIsSaidNotCountedAndEndsWithStatus1) {
   testsupport::TempDir dir;
   dir.write("empty.vsc", "resolution 0\nsphere ball end\ndraw ball\nresolution 8\ndraw ball\n");
   batchRun run = runProgram({"--render", dir.file("empty.vsc"), "--output", dir.file("out")}, dir.path());
-  EXPECT_EQ(run.status, 0) << run.log;
+  EXPECT_EQ(run.status, 1) << run.log;
   EXPECT_NE(run.log.find("Nothing written for scene 1: its picture is 0 x 0 pixels\n"), std::string::npos) << run.log;
-  EXPECT_NE(run.log.find("1 picture written\n"), std::string::npos) << run.log;
+  EXPECT_NE(run.log.find("1 picture written\n1 picture asked for was not made\n"), std::string::npos) << run.log;
   EXPECT_EQ(pictures(dir.file("out")), (std::vector<std::string>{"empty-002.png"}));
+}
+
+// Pictures are drawn off screen at their full size, larger than the screen (1280 x 1024
+// under the test display) and the window; larger than this OpenGL draws, they are refused.
+TEST(BatchMode, PicturesHaveTheirFullSizeUpToWhatOpenGLDrawsHere) {
+  testsupport::TempDir dir;
+  dir.write("big.vsc", "resolution 1500\nsphere ball color 1 0.5 0 end\ndraw ball\n"
+                       "resolution 40000\ndraw ball\n");
+  batchRun run = runProgram({"--render", dir.file("big.vsc"), "--output", dir.file("out")}, dir.path());
+  EXPECT_EQ(run.status, 1) << run.log;
+  EXPECT_NE(run.log.find("Couldn't draw a picture of 40000 x 40000 pixels: the largest this OpenGL can draw is "),
+            std::string::npos)
+      << run.log;
+  EXPECT_NE(run.log.find("Nothing written for scene 2: its picture of 40000 x 40000 pixels can't be drawn here\n"),
+            std::string::npos)
+      << run.log;
+  ASSERT_EQ(pictures(dir.file("out")), (std::vector<std::string>{"big-001.png"}));
+  image picture;
+  ASSERT_EQ(picture.readPNG(dir.file("out/big-001.png").c_str()), 1);
+  EXPECT_EQ(picture.width, 1500);
+  EXPECT_EQ(picture.height, 1500);
+  // The ball in the middle, the background in the corners: drawn, not left transparent.
+  EXPECT_EQ(picture.getPixel(750, 750) >> 24, 255u);
+  EXPECT_GT(picture.getPixel(750, 750) >> 16 & 0xFF, 100u);
+  EXPECT_EQ(picture.getPixel(0, 0) & 0xFFFFFF, 0u);
+  EXPECT_EQ(picture.getPixel(1499, 1499) & 0xFFFFFF, 0u);
+}
+
+// A scene file from someone else cannot write outside its folder, nor through a link;
+// names that write nothing are warned about, and the run ends with status 1.
+TEST(BatchMode, HostileSaveNamesAreRefusedAndTheRunFails) {
+  testsupport::TempDir dir;
+  dir.write("victim.txt", "keep me");
+  dir.write("scenes/sub/keep", "");
+  fs::create_symlink("../victim.txt", dir.file("scenes/link.bmp"));
+  dir.write("scenes/hostile.vsc",
+            "resolution 16\nsphere ball end\n"
+            "save ball sub/../../escape.bmp\nsave ball link.bmp\nsavez ball noext\n"
+            "save ball sub/inside.bmp\nsavez ball sub/depth.png\nrenderdepthmap ball 100 8 8\ndraw ball\n");
+  batchRun run = runProgram({"--render", dir.file("scenes/hostile.vsc"), "--output", dir.file("out")}, dir.path());
+  EXPECT_EQ(run.status, 1) << run.log;
+  EXPECT_EQ(testsupport::readFile(dir.file("victim.txt")), "keep me");
+  EXPECT_FALSE(fs::exists(dir.file("escape.bmp")));
+  EXPECT_FALSE(fs::exists(dir.file("scenes/noext")));
+  EXPECT_TRUE(fs::exists(dir.file("scenes/sub/inside.bmp")));
+  EXPECT_EQ(testsupport::readFile(dir.file("scenes/sub/depth.png")).substr(0, 4), "\x89PNG");
+  EXPECT_EQ(apptest::countOf(run.log, "Warning:\t"), 4) << run.log;
+  EXPECT_NE(run.log.find("1 picture written\n4 pictures asked for were not made\n"), std::string::npos) << run.log;
 }
 
 TEST(BatchMode, AnErrorIsReportedOnTheConsoleAndEndsWithStatus1) {
@@ -204,6 +256,54 @@ TEST(BatchMode, AnErrorIsReportedOnTheConsoleAndEndsWithStatus1) {
   batchRun missing = runProgram({"--render", dir.file("none.vsc")}, dir.path());
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.log.find("Couldn't open file '" + dir.file("none.vsc") + "'"), std::string::npos) << missing.log;
+}
+
+// Folders nested deeper than any one path the system takes, made and removed one step at
+// a time (no call ever sees the whole path).
+class deepFolders {
+ public:
+  deepFolders(const std::string& root, const std::string& name, int depth) : name(name) {
+    folders.push_back(open(root.c_str(), O_RDONLY | O_DIRECTORY));
+    for (int i = 0; i < depth; ++i) {
+      mkdirat(folders.back(), name.c_str(), 0755);
+      folders.push_back(openat(folders.back(), name.c_str(), O_RDONLY | O_DIRECTORY));
+      relative += name + "/";
+    }
+  }
+  ~deepFolders() {
+    for (const std::string& file : files) unlinkat(folders.back(), file.c_str(), 0);
+    while (folders.size() > 1) {
+      close(folders.back());
+      folders.pop_back();
+      unlinkat(folders.back(), name.c_str(), AT_REMOVEDIR);
+    }
+    close(folders.back());
+  }
+  // Writes a file into the deepest folder and returns its name relative to the root.
+  std::string write(const std::string& file, const std::string& text) {
+    int fd = openat(folders.back(), file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    EXPECT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    close(fd);
+    files.push_back(file);
+    return relative + file;
+  }
+
+ private:
+  std::string name;
+  std::string relative;
+  std::vector<int> folders;
+  std::vector<std::string> files;
+};
+
+TEST(BatchMode, ASceneFileBeyondTheLongestPathOpensByTheNameGiven) {
+  testsupport::TempDir dir;
+  deepFolders deep(dir.path(), std::string(200, 'd'), 22);  // over 4400 bytes
+  std::string scene = deep.write("deep.vsc", "resolution 16\nsphere ball end\ndraw ball\n");
+  ASSERT_GT(scene.size(), static_cast<std::size_t>(PATH_MAX));
+  batchRun run = runProgram({"--render", scene, "--output", dir.file("out")}, dir.path());
+  EXPECT_EQ(run.status, 0) << run.log.substr(0, 2000);
+  EXPECT_EQ(run.log.find("Couldn't open file"), std::string::npos);
+  EXPECT_EQ(pictures(dir.file("out")), (std::vector<std::string>{"deep-001.png"}));
 }
 
 TEST(BatchMode, WithoutADisplayItDrawsOnAServerOfItsOwn) {

@@ -226,3 +226,28 @@ TEST(PngAndJpeg, RefusedFilesReportWhy) {
 }
 
 }  // namespace
+
+namespace {
+
+// A texture larger than OpenGL takes is refused by the size its file claims, in every
+// format, before its pixels are decoded; a picture of the largest size is read.
+TEST(SideLimit, RefusesPicturesLargerThanTheLimitBeforeDecoding) {
+  testsupport::TempDir dir;
+  image source = gradient(5, 3);
+  for (const char* extension : {".bmp", ".tga", ".png", ".jpg"}) {
+    std::string path = dir.file(std::string("wide") + extension);
+    ASSERT_EQ(source.write(path.c_str()), 1) << extension;
+    image refused;
+    refused.sideLimit = 4;
+    EXPECT_EQ(errorOf([&] { refused.read(path.c_str()); }),
+              failText("Picture of 5 x 3 pixels is larger than the largest texture here, 4 x 4", path))
+        << extension;
+    EXPECT_EQ(refused.pixels, nullptr) << extension;
+    image taken;
+    taken.sideLimit = 5;
+    ASSERT_EQ(taken.read(path.c_str()), 1) << extension;
+    EXPECT_EQ(taken.width, 5);
+  }
+}
+
+}  // namespace

@@ -122,21 +122,30 @@ TEST_F(FrameCaptureTest, UnknownExtensionWritesNothing) {
   EXPECT_FALSE(std::filesystem::exists(dir.file("frame.gif")));
 }
 
-TEST_F(FrameCaptureTest, DepthPictureIsAGreyBmpWhateverTheName) {
+// The depth picture is written in the format its name asks for, so the program's own
+// reader takes it back.
+TEST_F(FrameCaptureTest, DepthPictureIsGreyInTheFormatItsNameAsksFor) {
   testsupport::TempDir dir;
   glClearDepth(1.0);
   glClear(GL_DEPTH_BUFFER_BIT);
-  std::string name = dir.file("depth.tga");
-  saveDepthImageFile(name.c_str(), width, height);
-  std::string file = testsupport::readFile(name);
-  ASSERT_GE(file.size(), 54u);
-  EXPECT_EQ(file.substr(0, 2), "BM");
-  image picture;
-  picture.readBMP(name.c_str());
-  ASSERT_EQ(picture.width, width);
-  ASSERT_EQ(picture.height, height);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) EXPECT_EQ(picture.getPixel(x, y), 0xFFFFFFFFu) << x << "," << y;
+  const std::pair<const char*, std::string> formats[] = {{"depth.bmp", "BM"},
+                                                         {"depth.tga", std::string("\0\0\2", 3)},
+                                                         {"depth.png", "\x89PNG"},
+                                                         {"depth.jpg", "\xFF\xD8"}};
+  for (const auto& [fileName, start] : formats) {
+    std::string name = dir.file(fileName);
+    EXPECT_EQ(saveDepthImageFile(name.c_str(), width, height), 1) << fileName;
+    EXPECT_EQ(testsupport::readFile(name).substr(0, start.size()), start) << fileName;
+    image picture;
+    ASSERT_EQ(picture.read(name.c_str()), 1) << fileName;
+    ASSERT_EQ(picture.width, width);
+    ASSERT_EQ(picture.height, height);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        ASSERT_EQ(picture.getPixel(x, y) & 0xFFFFFF, 0xFFFFFFu) << fileName << x << "," << y;
+  }
+  EXPECT_EQ(saveDepthImageFile(dir.file("depth.gif").c_str(), width, height), 0);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("depth.gif")));
 }
 
 }  // namespace

@@ -191,9 +191,23 @@ TEST_F(OpenGLWinTest, FailedOrRefusedCreationLeavesTheSlotEmptyAndTheTargetAlone
   // Wider than any driver allows: refused before the server is asked, with the reason.
   testing::internal::CaptureStderr();
   EXPECT_FALSE(window.createPBuffer(6, 100000, 8, false));
-  EXPECT_THAT(testing::internal::GetCapturedStderr(),
-              MatchesRegex("Couldn't create pBuffer\nWin32 Error:  pbuffer of 100000 x 8 is larger than [^\n]+\n"));
+  EXPECT_THAT(
+      testing::internal::GetCapturedStderr(),
+      MatchesRegex("Couldn't create pBuffer of 100000 x 8: the largest this OpenGL can draw is [0-9]+ x [0-9]+\n"));
   EXPECT_FALSE(window.hasPBuffer(6));
+  // A depth map's size is rounded up to powers of two, yet refused by the size asked for.
+  for (int side : {2000000000, (1 << 30) + 1}) {
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(window.createPBuffer(6, side, side, true));
+    std::string asked = std::to_string(side) + " x " + std::to_string(side);
+    EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("Couldn't create pBuffer of " + asked + ":"));
+  }
+  int largestWidth = 0, largestHeight = 0;
+  long long largestPixels = 0;
+  window.largestPicture(largestWidth, largestHeight, largestPixels);
+  EXPECT_GE(largestWidth, 1024);
+  EXPECT_GE(largestHeight, 1024);
+  EXPECT_TRUE(window.createPBuffer(6, largestWidth, 1, false));
 
   testing::internal::CaptureStderr();
   EXPECT_FALSE(window.createPBuffer(-1, 16, 16, false));
@@ -234,7 +248,7 @@ TEST_F(OpenGLWinTest, ColourIsSavedByTheNamesExtension) {
   EXPECT_FALSE(std::filesystem::exists(dir.file("frame.gif")));
 }
 
-TEST_F(OpenGLWinTest, DepthIsSavedAsAGreyBmpOfTheCurrentTarget) {
+TEST_F(OpenGLWinTest, DepthIsSavedAsAGreyPictureOfTheCurrentTarget) {
   testsupport::TempDir dir;
   ASSERT_TRUE(window.createPBuffer(1, 300, 200, true));
   glClearDepth(1.0);
@@ -242,7 +256,7 @@ TEST_F(OpenGLWinTest, DepthIsSavedAsAGreyBmpOfTheCurrentTarget) {
   std::string name = dir.file("depth.tga");
   window.saveDepthImage(name.c_str());
   image saved;
-  ASSERT_EQ(saved.readBMP(name.c_str()), 1);
+  ASSERT_EQ(saved.readTGA(name.c_str()), 1);
   EXPECT_EQ(saved.width, 512);
   EXPECT_EQ(saved.height, 256);
   EXPECT_EQ(saved.getPixel(0, 0), 0xFFFFFFFFu);

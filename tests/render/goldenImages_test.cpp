@@ -271,7 +271,7 @@ TEST_F(GoldenImages, SaveWithAPngNameWritesAPng) {
 TEST_F(GoldenImages, SavezWritesTheDepthOfTheOffScreenPictureAsGrey) {
   run("resolution 96\nsphere ball end\nsavez ball depth.tga\n");
   image depth;
-  ASSERT_EQ(depth.readBMP("depth.tga"), 1);  // a BMP whatever the name says
+  ASSERT_EQ(depth.readTGA("depth.tga"), 1);  // the format the name asks for
   EXPECT_EQ(depth.width, 96);
   EXPECT_EQ(depth.getPixel(0, 0), 0xFFFFFFFFu);  // cleared depth 1.0
   std::uint32_t centre = depth.getPixel(48, 48);

@@ -11,10 +11,12 @@
 #include "shapes/shape.h"
 #include "shapes/shapeRegistry.h"
 #include "support/ErrorCapture.h"
+#include "support/TestSupport.h"
 
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 using testsupport::errorOf;
 
 int occurrences(const std::string& text, const std::string& part) {
@@ -268,6 +270,69 @@ TEST_F(SceneInterpreter, NegativeCountsAreRefusedAtTheNumber) {
   }
   // Zero is a count like any other.
   EXPECT_EQ(open("res 0\nmesh m 0 end component c 0 end\n"), "");
+}
+
+// Names a scene file gives for its pictures that lead out of its folder, or that could
+// not be written as given, are refused with a warning at the name; reading goes on.
+TEST_F(SceneInterpreter, PictureNamesThatCantOrMustNotBeWrittenAreRefusedAtTheName) {
+  // The scene file lives in scenes/; the temporary folder around it is outside.
+  write("victim.txt", "keep me");
+  std::filesystem::create_directories(dir.file("scenes/sub"));
+  std::filesystem::current_path(dir.file("scenes"));
+  std::filesystem::create_symlink("../victim.txt", "link.bmp");
+  std::filesystem::create_directory_symlink("..", "up");
+  auto open = [&](const std::string& text) {
+    write("scenes/main.vsc", text);
+    return errorOf([&] { theScene.openFile("main.vsc"); }, &output);
+  };
+  const std::string longName = std::string(1100, 'n') + ".bmp";
+  struct Case {
+    std::string name;
+    std::string warning;
+  };
+  const std::string outside = "scene files write only inside their own folder and the folders below it";
+  const Case cases[] = {
+      {"sub/../../x.bmp", "Won't write 'sub/../../x.bmp': " + outside},
+      {"up/x.bmp", "Won't write 'up/x.bmp': " + outside},
+      {"link.bmp", "Won't write 'link.bmp': it is a symbolic link, and scene files don't write through links"},
+      {"noext", "File name 'noext' has no picture extension (.bmp, .tga, .png, .jpg or .jpeg); nothing saved"},
+      {"pic.gif", "File name 'pic.gif' has no picture extension (.bmp, .tga, .png, .jpg or .jpeg); nothing saved"},
+      {std::string("pic.bmp\0.txt", 12), "File name 'pic.bmp' holds a NUL byte; nothing saved"},
+      {longName, "File name '" + std::string(60, 'n') + "...' is longer than 1023 bytes and was cut; nothing saved"},
+  };
+  for (const char* command : {"save", "savez"}) {
+    for (const Case& c : cases) {
+      std::string text = std::string("sphere s end\n") + command + " s " + c.name + "\ncam 1 2 3\n";
+      EXPECT_EQ(open(text), "") << c.name;
+      EXPECT_THAT(output, HasSubstr("Warning:\t" + c.warning + "\n")) << c.name;
+      EXPECT_EQ(theScene.picturesNotMade, 1) << c.name;
+      expectPoint(theScene.camera, 1, 2, 3, 1);  // reading went on
+    }
+  }
+  EXPECT_EQ(testsupport::readFile(dir.file("victim.txt")), "keep me");
+  // The caret stands under the name.
+  open("sphere s end\nsave s  noext\n");
+  EXPECT_THAT(output, HasSubstr("    save s  noext\n            ^\n"));
+  // Inside the folder and below it, without a window to draw in: nothing to warn about.
+  for (const char* name : {"in.bmp", "sub/in.png", "sub/../in.tga", "sub/in.jpg"}) {
+    EXPECT_EQ(open(std::string("sphere s end\nsave s ") + name + "\n"), "") << name;
+    EXPECT_THAT(output, Not(HasSubstr("Warning"))) << name;
+  }
+}
+
+TEST_F(SceneInterpreter, DepthMapsOutsideTheTableOrOfNoSizeAreRefusedAtTheNumber) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"renderdepthmap s 100 8 8", "There is no pBuffer 100 (they are 0 to 99); no depth map drawn"},
+      {"renderdepthmap s 1 0 8", "A depth map of 0 x 8 pixels can't be drawn; no depth map drawn"},
+      {"renderdepthmap s 1 8 -2", "A depth map of 8 x -2 pixels can't be drawn; no depth map drawn"},
+  };
+  for (const auto& [command, warning] : cases) {
+    EXPECT_EQ(open(std::string("sphere s end\n") + command + "\n"), "") << command;
+    EXPECT_THAT(output, HasSubstr("Warning:\t" + warning + "\n")) << command;
+    EXPECT_EQ(theScene.picturesNotMade, 1) << command;
+  }
+  open("sphere s end\nrenderdepthmap s 100 8 8\n");
+  EXPECT_THAT(output, HasSubstr("    renderdepthmap s 100 8 8\n                     ^\n"));
 }
 
 TEST_F(SceneInterpreter, LightCountingAndTheWarningAtLightSeven) {

@@ -356,7 +356,7 @@ TEST_F(RenderTest, ADepthMapThatCannotBeMadeDrawsNothing) {
   testing::internal::CaptureStderr();
   theScene->renderDepthMap(1, 1 << 20, 16);
   std::string complaint = testing::internal::GetCapturedStderr();
-  EXPECT_THAT(complaint, testing::StartsWith("Couldn't create pBuffer\n"));
+  EXPECT_THAT(complaint, testing::StartsWith("Couldn't create pBuffer of 1048576 x 16: "));
   EXPECT_EQ(shape.draws, 1);
   EXPECT_FALSE(window.hasPBuffer(1));
   expectMatrixNear(window.pBufferMatrix(0), matrix(), "the saved picture's matrix");

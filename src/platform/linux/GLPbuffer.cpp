@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/linux/GLXState.h"
 #include "platform/LayerError.h"
+#include "platform/linux/GLXState.h"
 #include "platform/linux/X11ErrorTrap.h"
 
 namespace platform {
@@ -23,10 +23,9 @@ bool GLPbuffer::create(const GLFormat& format, int width, int height) {
   if (!display || impl->pbuffer || !f.config || width < 1 || height < 1) return false;
   // Larger buffers than the configuration allows are refused before the server is asked:
   // some servers make them anyway, at whatever memory it takes, and draw into them wrongly.
-  int maxWidth = 0, maxHeight = 0, maxPixels = 0;
-  glXGetFBConfigAttrib(display, f.config, GLX_MAX_PBUFFER_WIDTH, &maxWidth);
-  glXGetFBConfigAttrib(display, f.config, GLX_MAX_PBUFFER_HEIGHT, &maxHeight);
-  glXGetFBConfigAttrib(display, f.config, GLX_MAX_PBUFFER_PIXELS, &maxPixels);
+  int maxWidth = 0, maxHeight = 0;
+  long long maxPixels = 0;
+  largest(format, maxWidth, maxHeight, maxPixels);
   if ((maxWidth > 0 && width > maxWidth) || (maxHeight > 0 && height > maxHeight) ||
       (maxPixels > 0 && static_cast<long long>(width) * height > maxPixels)) {
     noteLayerError(-1, "pbuffer of " + std::to_string(width) + " x " + std::to_string(height) +
@@ -34,13 +33,22 @@ bool GLPbuffer::create(const GLFormat& format, int width, int height) {
                            std::to_string(maxHeight));
     return false;
   }
-  const int attributes[] = {GLX_PBUFFER_WIDTH, width, GLX_PBUFFER_HEIGHT, height, GLX_PRESERVED_CONTENTS, True,
-                            GLX_LARGEST_PBUFFER, False, None};
+  const int attributes[] = {GLX_PBUFFER_WIDTH,
+                            width,
+                            GLX_PBUFFER_HEIGHT,
+                            height,
+                            GLX_PRESERVED_CONTENTS,
+                            True,
+                            GLX_LARGEST_PBUFFER,
+                            False,
+                            None};
   X11ErrorTrap trap(display);
   GLXPbuffer pbuffer = glXCreatePbuffer(display, f.config, attributes);
   if (trap.failed() || !pbuffer) {
-    if (!pbuffer) noteLayerError(-1, "glXCreatePbuffer failed");
-    else glXDestroyPbuffer(display, pbuffer);
+    if (!pbuffer)
+      noteLayerError(-1, "glXCreatePbuffer failed");
+    else
+      glXDestroyPbuffer(display, pbuffer);
     return false;
   }
   State& s = *impl;
@@ -52,6 +60,19 @@ bool GLPbuffer::create(const GLFormat& format, int width, int height) {
   glXQueryDrawable(display, pbuffer, GLX_HEIGHT, &value);
   s.height = static_cast<int>(value);
   return true;
+}
+
+void GLPbuffer::largest(const GLFormat& format, int& maxWidth, int& maxHeight, long long& maxPixels) {
+  maxWidth = maxHeight = 0;
+  maxPixels = 0;
+  const GLFormat::State& f = format.state();
+  Display* display = glDisplay();
+  if (!display || !f.config) return;
+  int pixels = 0;
+  glXGetFBConfigAttrib(display, f.config, GLX_MAX_PBUFFER_WIDTH, &maxWidth);
+  glXGetFBConfigAttrib(display, f.config, GLX_MAX_PBUFFER_HEIGHT, &maxHeight);
+  glXGetFBConfigAttrib(display, f.config, GLX_MAX_PBUFFER_PIXELS, &pixels);
+  maxPixels = pixels > 0 ? pixels : 0;
 }
 
 int GLPbuffer::width() const { return impl->width; }
