@@ -82,7 +82,8 @@ pictures=$(find "$work/pictures" -name 'demo-*.png' | wc -l)
 # The window: it starts with the example shown, its button pictures found in the data
 # folder (a missing picture ends the program).
 if [[ -n "${DISPLAY:-}" ]] && xdpyinfo >/dev/null 2>&1; then
-  "$prefix/bin/scenolux" "$example" >"$work/window.log" 2>&1 &
+  # Its list of recent files goes into the temporary folder, not the user's.
+  XDG_CONFIG_HOME="$work/config" "$prefix/bin/scenolux" "$example" >"$work/window.log" 2>&1 &
   window_pid=$!
   for _ in $(seq 1 200); do
     grep -q 'Draw took' "$work/window.log" && break
