@@ -27,6 +27,8 @@
 #include "shapes/shapeFactory.h"
 #include "shapes/shapeRegistry.h"
 
+#include "frameTiming.h"
+
 namespace {
 
 using clock_type = std::chrono::steady_clock;
@@ -67,11 +69,6 @@ double frameSeconds(Fn&& draw) {
   draw();
   glFinish();
   return std::chrono::duration<double>(clock_type::now() - start).count();
-}
-
-double median(std::vector<double> times) {
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
 }
 
 }  // namespace

@@ -47,6 +47,8 @@
 #include "shapes/shapeFactory.h"
 #include "shapes/shapeRegistry.h"
 
+#include "frameTiming.h"
+
 namespace {
 
 using clock_type = std::chrono::steady_clock;
@@ -152,11 +154,6 @@ double drawTime(Fn&& fn) {
   fn();
   glFinish();
   return secondsSince(start);
-}
-
-double median(std::vector<double> times) {
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
 }
 
 // The mesh textured through the texture shader's drawTriangles against a bare

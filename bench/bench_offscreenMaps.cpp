@@ -24,6 +24,7 @@
 #include "app/Application.h"
 #include "platform/LargePages.h"
 #include "platform/WindowSystem.h"
+#include "frameTiming.h"
 #include "quietly.h"
 #include "render/scene.h"
 #include "shapes/shape.h"
@@ -111,11 +112,6 @@ double frameSeconds(scene& theScene) {
   theScene.drawScene(true, "", false);
   glFinish();
   return std::chrono::duration<double>(clock_type::now() - start).count();
-}
-
-double median(std::vector<double> times) {
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
 }
 
 // Reads the scene file and compares the frames of the two named shapes.

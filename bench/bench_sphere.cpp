@@ -22,24 +22,13 @@
 #include "render/OpenGLWin.h"
 #include "shapes/sphere.h"
 
+#include "frameTiming.h"
 #include "quietly.h"
 
 namespace {
 
 constexpr int frames = 100;
 constexpr int pictureSize = 400;
-
-double medianMilliseconds(const std::function<void()>& frame) {
-  std::vector<double> times;
-  for (int i = 0; i < frames; ++i) {
-    auto start = std::chrono::steady_clock::now();
-    frame();
-    glFinish();
-    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-  }
-  std::sort(times.begin(), times.end());
-  return (times[frames / 2 - 1] + times[frames / 2]) / 2;
-}
 
 // The sphere's own two passes, with nothing around them.
 void drawBare(const sphere& ball) {
@@ -92,12 +81,12 @@ int main() {
   }
 
   double sceneTime = 0;
-  quietly([&] { sceneTime = medianMilliseconds([&] { theScene.drawFrame(false, ""); }); });
+  quietly([&] { sceneTime = medianMilliseconds(frames, [&] { theScene.drawFrame(false, ""); }); });
   // The lights, matrices and material of the last frame are still in place.
   window.makeCurrent();
   glEnable(GL_LIGHTING);
   glShadeModel(GL_SMOOTH);
-  double bareTime = medianMilliseconds([&] { drawBare(ball); });
+  double bareTime = medianMilliseconds(frames, [&] { drawBare(ball); });
 
   std::printf("sphere of resolution 500: %d triangles, drawn twice per frame, %d x %d pixels, %d frames\n",
               ball.triangleCount, pictureSize, pictureSize, frames);

@@ -7,13 +7,12 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/PrivateDisplay.h"
+#include "desktop.h"
 #include "programRun.h"
 #include "support/TestSupport.h"
 
@@ -46,30 +45,13 @@ class CameraEndToEnd : public ::testing::Test {
     std::vector<std::string> argv{apptest::programPath(), "scene.vsc"};
     program = std::make_unique<apptest::childProcess>(argv, folder.string(), server.name(),
                                                       (folder / "log.txt").string());
-    std::string found = xdotool({"search", "--sync", "--onlyvisible", "--name", "^Object Oriented Rendering with OpenGL$"});
-    std::istringstream ids(found);
-    std::string id;
-    ids >> id;
-    std::map<std::string, int> values;
-    std::istringstream lines(xdotool({"getwindowgeometry", "--shell", id}));
-    for (std::string line; std::getline(lines, line);) {
-      auto equals = line.find('=');
-      if (equals != std::string::npos) values[line.substr(0, equals)] = std::atoi(line.c_str() + equals + 1);
-    }
+    apptest::windowGeometry main = screen.geometryOf(screen.waitForWindow(apptest::mainTitle));
     // The drawing area's client area starts inside its 2-pixel border under the menu bar.
-    areaX = values["X"] + 2;
-    areaY = values["Y"] + menuBar + 2;
-    clientX = values["X"];
-    clientY = values["Y"] + menuBar;
+    areaX = main.x + 2;
+    areaY = main.y + menuBar + 2;
+    clientX = main.x;
+    clientY = main.y + menuBar;
     ASSERT_TRUE(apptest::waitFor([&] { return draws() >= 1; }, 30s)) << log();
-  }
-
-  std::string xdotool(const std::vector<std::string>& arguments) {
-    std::vector<std::string> argv{"xdotool"};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    std::string printed;
-    EXPECT_EQ(apptest::runCommand(argv, server.name(), &printed, 30s), 0) << "xdotool";
-    return printed;
   }
 
   std::string log() { return program->log(); }
@@ -79,7 +61,7 @@ class CameraEndToEnd : public ::testing::Test {
   // is would keep xdotool waiting for a move that never comes.
   void moveTo(int x, int y) {
     if (x == pointerX && y == pointerY) return;
-    xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+    screen.xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
     pointerX = x;
     pointerY = y;
   }
@@ -90,7 +72,7 @@ class CameraEndToEnd : public ::testing::Test {
   std::string pick(int x, int y) {
     std::size_t before = log().size();
     pointAt(x, y);
-    xdotool({"click", "3"});
+    screen.xdotool({"click", "3"});
     std::string header = "Detected ";
     std::string place = " objects at (" + std::to_string(x) + ", " + std::to_string(y) + ")\n\n";
     std::string listing;
@@ -114,7 +96,7 @@ class CameraEndToEnd : public ::testing::Test {
   // Presses a key `times` times and waits for the frame of each.
   void press(const std::string& key, int times) {
     int before = draws();
-    for (int i = 0; i < times; ++i) xdotool({"key", key});
+    for (int i = 0; i < times; ++i) screen.xdotool({"key", key});
     EXPECT_TRUE(apptest::waitFor([&] { return draws() >= before + times; }, 30s)) << key << "\n" << log();
   }
 
@@ -123,9 +105,9 @@ class CameraEndToEnd : public ::testing::Test {
   void drag(int x, int y, const std::vector<int>& across, int toY) {
     int before = draws();
     pointAt(x, y);
-    xdotool({"mousedown", "1"});
+    screen.xdotool({"mousedown", "1"});
     for (int column : across) pointAt(column, toY);
-    xdotool({"mouseup", "1"});
+    screen.xdotool({"mouseup", "1"});
     EXPECT_TRUE(apptest::waitFor([&] { return draws() > before; }, 30s)) << log();
   }
 
@@ -134,13 +116,14 @@ class CameraEndToEnd : public ::testing::Test {
   void wheel(int button, int notches) {
     int before = draws();
     pointAt(198, 198);
-    for (int i = 0; i < notches; ++i) xdotool({"click", std::to_string(button)});
+    for (int i = 0; i < notches; ++i) screen.xdotool({"click", std::to_string(button)});
     EXPECT_TRUE(apptest::waitFor([&] { return draws() >= before + notches; }, 30s)) << log();
   }
 
   static constexpr int menuBar = 26;
 
   platform::PrivateDisplay server;
+  apptest::desktop screen{server};
   testsupport::TempDir dir;
   fs::path folder;
   std::unique_ptr<apptest::childProcess> program;
@@ -186,7 +169,7 @@ TEST_F(CameraEndToEnd, ArrowKeysTurnTheCameraAPixelAtATimeAndTheWheelMovesItInAn
   EXPECT_EQ(pick(10, 10), "Detected 0 objects at (10, 10)\n\n");
 
   moveTo(clientX + 90, clientY + 410);  // on the time label, for the keyboard
-  xdotool({"click", "1"});
+  screen.xdotool({"click", "1"});
   press("Right", 10);  // about 37 pixels
   EXPECT_EQ(hitsAt(75, 198), 1);
   EXPECT_EQ(hitsAt(45, 198), 0);

@@ -7,9 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +15,7 @@
 #include "platform/PrivateDisplay.h"
 #include "platform/testing/DragAndDrop.h"
 #include "platform/testing/ScreenGrab.h"
+#include "desktop.h"
 #include "programRun.h"
 #include "support/TestSupport.h"
 
@@ -25,11 +24,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const char* mainTitle = "^Object Oriented Rendering with OpenGL$";
-
-struct geometry {
-  int x = 0, y = 0, width = 0, height = 0;
-};
+using apptest::mainTitle;
+using geometry = apptest::windowGeometry;
 
 unsigned red(unsigned c) { return (c >> 16) & 0xFF; }
 unsigned green(unsigned c) { return (c >> 8) & 0xFF; }
@@ -63,60 +59,24 @@ class EditingEndToEnd : public ::testing::Test {
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     program = std::make_unique<apptest::childProcess>(argv, folder.string(), server.name(),
                                                       (folder / ("log" + std::to_string(++runs) + ".txt")).string());
-    mainWindow = waitForWindow(mainTitle);
+    mainWindow = screen.waitForWindow(mainTitle);
     clickedX = clickedY = -1;  // a new window: it has to be clicked for the keyboard
-  }
-
-  std::string xdotool(const std::vector<std::string>& arguments) {
-    std::vector<std::string> argv{"xdotool"};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    std::string printed;
-    EXPECT_EQ(apptest::runCommand(argv, server.name(), &printed, 30s), 0) << "xdotool";
-    return printed;
-  }
-
-  std::string waitForWindow(const std::string& pattern) {
-    std::istringstream ids(xdotool({"search", "--sync", "--onlyvisible", "--name", pattern}));
-    std::string id;
-    ids >> id;
-    return id;
-  }
-
-  geometry geometryOf(const std::string& window) {
-    std::map<std::string, int> values;
-    std::istringstream lines(xdotool({"getwindowgeometry", "--shell", window}));
-    for (std::string line; std::getline(lines, line);) {
-      auto equals = line.find('=');
-      if (equals != std::string::npos) values[line.substr(0, equals)] = std::atoi(line.c_str() + equals + 1);
-    }
-    return {values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]};
   }
 
   // The keyboard goes to the main window (clicking its time label), then the keys.
   // (A move onto the point where the pointer already is would keep xdotool waiting: the
   // click is made only where the label has moved to.)
   void key(const std::string& keys) {
-    geometry main = geometryOf(mainWindow);
+    geometry main = screen.geometryOf(mainWindow);
     int x = main.x + 90, y = main.y + main.height - 10;
     if (x != clickedX || y != clickedY) {
-      xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"});
+      screen.xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"});
       clickedX = x;
       clickedY = y;
     }
-    xdotool({"key", "--clearmodifiers", keys});
+    screen.xdotool({"key", "--clearmodifiers", keys});
   }
   int clickedX = -1, clickedY = -1;
-
-  // The windows shown directly on the root window (top-level windows and open menus).
-  std::vector<std::string> topWindows() {
-    std::string printed;
-    apptest::runCommand({"xdotool", "search", "--onlyvisible", "--maxdepth", "1", ""}, server.name(), &printed);
-    std::vector<std::string> ids;
-    std::istringstream in(printed);
-    for (std::string id; in >> id;)
-      if (id.find_first_not_of("0123456789") == std::string::npos) ids.push_back(id);
-    return ids;
-  }
 
   std::string log() { return program->log(); }
   int draws() { return apptest::countOf(log(), "Draw took "); }
@@ -124,7 +84,7 @@ class EditingEndToEnd : public ::testing::Test {
 
   // The drawing area as the screen shows it (inside its border, under the menu bar).
   platform::ScreenPicture drawingArea() {
-    geometry main = geometryOf(mainWindow);
+    geometry main = screen.geometryOf(mainWindow);
     platform::ScreenPicture picture;
     platform::testGrabScreen(server.name(), main.x + 2, main.y + menuBar + 2, main.width - 4,
                              main.height - menuBar - 24, picture);
@@ -138,6 +98,7 @@ class EditingEndToEnd : public ::testing::Test {
   static constexpr int menuBar = 26;
 
   platform::PrivateDisplay server;
+  apptest::desktop screen{server};
   testsupport::TempDir dir;
   fs::path folder;
   std::unique_ptr<apptest::childProcess> program;
@@ -213,10 +174,10 @@ TEST_F(EditingEndToEnd, RecentFilesOfOneRunOpenInTheNextFromTheKeyboard) {
   start({});
   EXPECT_EQ(draws(), 0);
   // Alt+F opens the File menu; 1 chooses the first recent file.
-  std::size_t windows = topWindows().size();
+  std::size_t windows = screen.topWindows().size();
   key("alt+f");
-  ASSERT_TRUE(apptest::waitFor([&] { return topWindows().size() > windows; }, 30s)) << "the File menu did not open";
-  xdotool({"key", "1"});
+  ASSERT_TRUE(apptest::waitFor([&] { return screen.topWindows().size() > windows; }, 30s)) << "the File menu did not open";
+  screen.xdotool({"key", "1"});
   ASSERT_TRUE(waitForDraws(1)) << log();
   EXPECT_TRUE(isGreen(centre()));
   key("ctrl+q");
@@ -258,7 +219,7 @@ TEST_F(EditingEndToEnd, HomeKeysFullscreenAndProportions) {
   // The arrow keys turn the camera; Home puts back the camera of the scene file.
   int before = draws();
   key("Right");
-  for (int i = 0; i < 6; ++i) xdotool({"key", "Right"});
+  for (int i = 0; i < 6; ++i) screen.xdotool({"key", "Right"});
   ASSERT_TRUE(waitForDraws(before + 7)) << log();
   EXPECT_NE(drawingArea().pixels, first.pixels);
   before = draws();
@@ -274,13 +235,13 @@ TEST_F(EditingEndToEnd, HomeKeysFullscreenAndProportions) {
 
   // F1: the about box.
   key("F1");
-  std::string about = waitForWindow("^About Scenolux$");
-  xdotool({"windowfocus", "--sync", about});
-  xdotool({"key", "Escape"});
+  std::string about = screen.waitForWindow("^About Scenolux$");
+  screen.xdotool({"windowfocus", "--sync", about});
+  screen.xdotool({"key", "Escape"});
 
   // F11: the whole screen, the picture square in the middle with black beside it.
   key("F11");
-  ASSERT_TRUE(apptest::waitFor([&] { return geometryOf(mainWindow).width == 1280; }, 30s));
+  ASSERT_TRUE(apptest::waitFor([&] { return screen.geometryOf(mainWindow).width == 1280; }, 30s));
   platform::ScreenPicture full;
   ASSERT_TRUE(apptest::waitFor(
       [&] {
@@ -299,10 +260,10 @@ TEST_F(EditingEndToEnd, HomeKeysFullscreenAndProportions) {
   EXPECT_EQ(full.at(full.width - 20, full.height / 2), 0u);
   // Escape goes back to the window as it was.
   key("Escape");
-  ASSERT_TRUE(apptest::waitFor([&] { return geometryOf(mainWindow).width == 200; }, 30s));
+  ASSERT_TRUE(apptest::waitFor([&] { return screen.geometryOf(mainWindow).width == 200; }, 30s));
 
   // A window made wide by the user: the sphere stays round, with black borders.
-  xdotool({"windowsize", mainWindow, "604", "224"});
+  screen.xdotool({"windowsize", mainWindow, "604", "224"});
   ASSERT_TRUE(apptest::waitFor([&] { return drawingArea().width == 600; }, 30s));
   platform::ScreenPicture wide;
   ASSERT_TRUE(apptest::waitFor(

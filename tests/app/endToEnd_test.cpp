@@ -6,15 +6,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "imagefile/image.h"
 #include "platform/PrivateDisplay.h"
+#include "desktop.h"
 #include "programRun.h"
 #include "support/TestSupport.h"
 #include "videoFrames.h"
@@ -24,11 +23,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const char* mainTitle = "^Object Oriented Rendering with OpenGL$";
-
-struct geometry {
-  int x = 0, y = 0, width = 0, height = 0;
-};
+using apptest::mainTitle;
+using geometry = apptest::windowGeometry;
 
 class EndToEnd : public ::testing::Test {
  protected:
@@ -51,51 +47,10 @@ class EndToEnd : public ::testing::Test {
         std::make_unique<apptest::childProcess>(argv, where.string(), server.name(), (folder / "log.txt").string());
   }
 
-  // Runs xdotool with the arguments and gives what it printed.
-  std::string xdotool(const std::vector<std::string>& arguments, std::chrono::milliseconds timeout = 30s) {
-    std::vector<std::string> argv{"xdotool"};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    std::string printed;
-    int status = apptest::runCommand(argv, server.name(), &printed, timeout);
-    EXPECT_EQ(status, 0) << "xdotool";
-    return printed;
-  }
-
-  // Waits until a window whose name matches the pattern is shown and gives its id.
-  std::string waitForWindow(const std::string& pattern) {
-    std::string found = xdotool({"search", "--sync", "--onlyvisible", "--name", pattern}, patience);
-    std::istringstream ids(found);
-    std::string id;
-    ids >> id;
-    return id;
-  }
-
-  geometry geometryOf(const std::string& window) {
-    std::map<std::string, int> values;
-    std::istringstream lines(xdotool({"getwindowgeometry", "--shell", window}));
-    std::string line;
-    while (std::getline(lines, line)) {
-      auto equals = line.find('=');
-      if (equals != std::string::npos) values[line.substr(0, equals)] = std::atoi(line.c_str() + equals + 1);
-    }
-    return {values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]};
-  }
-
-  // The windows shown directly on the root window (top-level windows and open menus).
-  std::vector<std::string> topWindows() {
-    std::string printed;
-    apptest::runCommand({"xdotool", "search", "--onlyvisible", "--maxdepth", "1", ""}, server.name(), &printed);
-    std::vector<std::string> ids;
-    std::istringstream in(printed);
-    for (std::string id; in >> id;)
-      if (id.find_first_not_of("0123456789") == std::string::npos) ids.push_back(id);
-    return ids;
-  }
-
-  void click(int x, int y) { xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"}); }
-  void key(const std::string& keys) { xdotool({"key", "--clearmodifiers", keys}); }
+  void click(int x, int y) { screen.xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"}); }
+  void key(const std::string& keys) { screen.xdotool({"key", "--clearmodifiers", keys}); }
   // Gives a window the keyboard, as the desktop's window manager does with a new dialog.
-  void focus(const std::string& window) { xdotool({"windowfocus", "--sync", window}); }
+  void focus(const std::string& window) { screen.xdotool({"windowfocus", "--sync", window}); }
 
   std::string log() { return program->log(); }
   int draws() { return apptest::countOf(log(), "Draw took "); }
@@ -105,33 +60,20 @@ class EndToEnd : public ::testing::Test {
 
   // Chooses File > Exit with the mouse: the title, then the last item of the menu that opens.
   void chooseExit(const geometry& main) {
-    std::size_t before = topWindows().size();
+    std::size_t before = screen.topWindows().size();
     click(main.x + 15, main.y + menuBar / 2);
     std::string menu;
     ASSERT_TRUE(apptest::waitFor(
         [&] {
-          auto now = topWindows();
+          auto now = screen.topWindows();
           if (now.size() <= before) return false;
           menu = now.back();
           return true;
         },
         patience))
         << "the File menu did not open";
-    geometry popup = geometryOf(menu);
+    geometry popup = screen.geometryOf(menu);
     click(popup.x + popup.width / 3, popup.y + popup.height - 4 - 13);
-  }
-
-  // The windows shown directly on the root window that have no name: the questions
-  // dialogs ask, which have no title (and the root window itself).
-  std::vector<std::string> untitledWindows() {
-    std::string printed;
-    apptest::runCommand({"xdotool", "search", "--onlyvisible", "--maxdepth", "1", "--name", "^$"}, server.name(),
-                        &printed);
-    std::vector<std::string> ids;
-    std::istringstream in(printed);
-    for (std::string id; in >> id;)
-      if (id.find_first_not_of("0123456789") == std::string::npos) ids.push_back(id);
-    return ids;
   }
 
   static constexpr int menuBar = 26;
@@ -140,6 +82,7 @@ class EndToEnd : public ::testing::Test {
   static constexpr std::chrono::seconds patience{120};
 
   platform::PrivateDisplay server;
+  apptest::desktop screen{server};
   testsupport::TempDir dir;
   fs::path folder;
   std::unique_ptr<apptest::childProcess> program;
@@ -152,9 +95,9 @@ TEST_F(EndToEnd, OpenNextSceneTimeBarPlayPauseAndSaveThroughTheDialog) {
             "sphere second resolution 16 color 0.1 0.3 1 end\nsave second second.bmp\ndraw second\n");
   fs::create_directories(folder / "run");
   start({"../scenes/two.vsc"}, folder / "run");
-  std::string window = waitForWindow(mainTitle);
+  std::string window = screen.waitForWindow(mainTitle, patience);
   ASSERT_TRUE(apptest::waitFor([&] { return draws() >= 1; }, 30s)) << log();
-  geometry main = geometryOf(window);
+  geometry main = screen.geometryOf(window);
   // A 400 x 400 picture: the client area is 400 x 420 under the menu bar.
   EXPECT_EQ(main.width, 400);
   EXPECT_EQ(main.height, menuBar + 420);
@@ -189,9 +132,9 @@ TEST_F(EndToEnd, OpenNextSceneTimeBarPlayPauseAndSaveThroughTheDialog) {
 
   // Ctrl+S: the save dialog opens in the scene's folder; "pic" with the BMP filter.
   key("ctrl+s");
-  std::string dialog = waitForWindow("^Save As$");
+  std::string dialog = screen.waitForWindow("^Save As$", patience);
   focus(dialog);
-  xdotool({"type", "--delay", "40", "pic"});
+  screen.xdotool({"type", "--delay", "40", "pic"});
   fs::path saved = folder / "scenes/pic.bmp";
   auto written = [&] { return fs::exists(saved) && fs::file_size(saved) >= 54 + 396 * 396 * 3; };
   // A Return that comes right after the typing only ends the name's completion; the
@@ -229,28 +172,28 @@ TEST_F(EndToEnd, RenderAnimationRecordsThroughTheMenuAndTheSaveDialog) {
   fs::path video = folder / "scenes/movie.avi";
   dir.write("scenes/movie.avi", std::string(5000, 'x'));
   start({"scenes/ball.vsc"}, folder);
-  geometry main = geometryOf(waitForWindow(mainTitle));
+  geometry main = screen.geometryOf(screen.waitForWindow(mainTitle, patience));
   ASSERT_TRUE(apptest::waitFor([&] { return draws() >= 1; }, patience)) << log();
 
   // The File menu, then Right to the Animation menu, whose second item is Render Animation.
   // (Not where chooseExit clicks: a move to where the pointer already is never ends.)
   click(main.x + 10, main.y + menuBar / 2);
-  ASSERT_TRUE(apptest::waitFor([&] { return topWindows().size() >= 2; }, patience)) << "the File menu did not open";
+  ASSERT_TRUE(apptest::waitFor([&] { return screen.topWindows().size() >= 2; }, patience)) << "the File menu did not open";
   key("Right");
   key("Down");
   key("Down");
   key("Return");
-  std::string dialog = waitForWindow("^Save As$");
+  std::string dialog = screen.waitForWindow("^Save As$", patience);
   focus(dialog);
-  xdotool({"type", "--delay", "40", "movie.avi"});
+  screen.xdotool({"type", "--delay", "40", "movie.avi"});
 
   // Return until the question about the existing file appears over the dialog. A Return
   // that only ends the name's completion changes nothing, and the next one is sent only
   // after a long wait, so that a question shown late is not answered by it.
-  const std::vector<std::string> before = untitledWindows();
+  const std::vector<std::string> before = screen.untitledWindows();
   std::string question;
   auto questionShown = [&] {
-    for (const std::string& id : untitledWindows())
+    for (const std::string& id : screen.untitledWindows())
       if (std::find(before.begin(), before.end(), id) == before.end()) {
         question = id;
         return true;
@@ -286,14 +229,14 @@ TEST_F(EndToEnd, RenderAnimationRecordsThroughTheMenuAndTheSaveDialog) {
   // Twenty-two draws for 21 frames, besides repaints after the menu and the dialogs closed.
   EXPECT_GE(draws(), 1 + 22);
 
-  chooseExit(geometryOf(waitForWindow(mainTitle)));
+  chooseExit(screen.geometryOf(screen.waitForWindow(mainTitle, patience)));
   EXPECT_EQ(program->wait(patience), 0) << log();
   EXPECT_EQ(log().find("Error"), std::string::npos) << log();
 }
 
 TEST_F(EndToEnd, FileExitEndsWithStatus0) {
   start({}, folder);
-  geometry main = geometryOf(waitForWindow(mainTitle));
+  geometry main = screen.geometryOf(screen.waitForWindow(mainTitle, patience));
   EXPECT_EQ(main.width, 400);
   EXPECT_EQ(main.height, menuBar + 220);
   chooseExit(main);
@@ -304,17 +247,17 @@ TEST_F(EndToEnd, FileExitEndsWithStatus0) {
 TEST_F(EndToEnd, AnErrorShowsABoxAndEndsWithStatus1) {
   dir.write("bad.vsc", "sphere ball end\nfrobnicate 1 2\ndraw ball\n");
   start({"bad.vsc"}, folder);
-  std::string box = waitForWindow("^Error$");
+  std::string box = screen.waitForWindow("^Error$", patience);
   EXPECT_TRUE(program->running()) << "the program waits for the box to be closed";
   // The box belongs to the main window: transient for it and centred on it (not at the
   // screen's corner, over the menu bar).
-  std::string mainWindow = waitForWindow(mainTitle);
+  std::string mainWindow = screen.waitForWindow(mainTitle, patience);
   std::string owner;
   apptest::runCommand({"xprop", "-id", box, "WM_TRANSIENT_FOR"}, server.name(), &owner);
   auto hash = owner.find("# ");
   ASSERT_NE(hash, std::string::npos) << owner;
   EXPECT_EQ(std::stoul(owner.substr(hash + 2), nullptr, 16), std::stoul(mainWindow)) << owner;
-  geometry main = geometryOf(mainWindow), shown = geometryOf(box);
+  geometry main = screen.geometryOf(mainWindow), shown = screen.geometryOf(box);
   EXPECT_NEAR(shown.x + shown.width / 2, main.x + main.width / 2, 4);
   EXPECT_NEAR(shown.y + shown.height / 2, main.y + main.height / 2, 4);
   EXPECT_NE(log().find("Error:\tUnknown command: frobnicate"), std::string::npos) << log();

@@ -12,28 +12,13 @@
 
 #include "imagefile/image.h"
 #include "programRun.h"
+#include "render/PictureTesting.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
+using rendertest::pixelsOff;
 
 namespace {
-
-// Every channel within 8 of the reference, except for at most 0.5% of the pixels.
-int differingPixels(const image& picture, const image& reference) {
-  int off = 0;
-  for (int y = 0; y < picture.height; ++y)
-    for (int x = 0; x < picture.width; ++x) {
-      std::uint32_t a = picture.getPixel(x, y), b = reference.getPixel(x, y);
-      for (int shift : {0, 8, 16}) {
-        int difference = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
-        if (difference > 8 || difference < -8) {
-          ++off;
-          break;
-        }
-      }
-    }
-  return off;
-}
 
 struct example {
   const char* stem;
@@ -74,11 +59,11 @@ TEST_P(GlslExamples, RunCleanlyAndLookLikeTheirReferences) {
     expected.readPNG(reference.c_str());
     ASSERT_EQ(expected.width, drawn[i].width) << names[i];
     ASSERT_EQ(expected.height, drawn[i].height) << names[i];
-    EXPECT_LE(differingPixels(drawn[i], expected), drawn[i].width * drawn[i].height / 200) << names[i];
+    EXPECT_LE(pixelsOff(drawn[i], expected), drawn[i].width * drawn[i].height / 200) << names[i];
   }
   // Pictures at different times differ: the program's "time" follows the animation.
   for (std::size_t i = 1; i < drawn.size(); ++i)
-    EXPECT_GT(differingPixels(drawn[i], drawn[0]), drawn[0].width * drawn[0].height / 50) << names[i];
+    EXPECT_GT(pixelsOff(drawn[i], drawn[0]), drawn[0].width * drawn[0].height / 50) << names[i];
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, GlslExamples,

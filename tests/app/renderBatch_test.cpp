@@ -18,9 +18,11 @@
 
 #include "imagefile/image.h"
 #include "programRun.h"
+#include "render/PictureTesting.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
+using rendertest::pixelsOff;
 using namespace std::chrono_literals;
 
 namespace {
@@ -76,23 +78,6 @@ INSTANTIATE_TEST_SUITE_P(Examples, ExampleScenes, ::testing::ValuesIn(exampleSce
                            return name;
                          });
 
-// Every channel within 8 of the reference, except for at most 0.5% of the pixels.
-int differingPixels(const image& picture, const image& reference) {
-  int off = 0;
-  for (int y = 0; y < picture.height; ++y)
-    for (int x = 0; x < picture.width; ++x) {
-      std::uint32_t a = picture.getPixel(x, y), b = reference.getPixel(x, y);
-      for (int shift : {0, 8, 16}) {
-        int difference = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
-        if (difference > 8 || difference < -8) {
-          ++off;
-          break;
-        }
-      }
-    }
-  return off;
-}
-
 TEST(BatchMode, TheDemoLooksLikeItsReference) {
   testsupport::TempDir out;
   fs::path scene = fs::path(SCENOLUX_SOURCE_DIR) / "examples" / "demo.vsc";
@@ -113,12 +98,12 @@ TEST(BatchMode, TheDemoLooksLikeItsReference) {
   expected.readPNG(reference.c_str());
   ASSERT_EQ(expected.width, picture.width);
   ASSERT_EQ(expected.height, picture.height);
-  EXPECT_LE(differingPixels(picture, expected), picture.width * picture.height / 200);
+  EXPECT_LE(pixelsOff(picture, expected), picture.width * picture.height / 200);
 
   // The comparison notices a different scene: the second one.
   image other;
   ASSERT_EQ(other.read(out.file("demo-002.png").c_str()), 1);
-  EXPECT_GT(differingPixels(other, expected), picture.width * picture.height / 200);
+  EXPECT_GT(pixelsOff(other, expected), picture.width * picture.height / 200);
 }
 
 // The animated example drawn at three times: each picture matches its reference, and the
@@ -146,10 +131,10 @@ TEST(BatchMode, AnimatedSceneAtChosenTimesLooksLikeItsReferences) {
     expected.readPNG(reference.c_str());
     ASSERT_EQ(expected.width, drawn[i].width);
     ASSERT_EQ(expected.height, drawn[i].height);
-    EXPECT_LE(differingPixels(drawn[i], expected), drawn[i].width * drawn[i].height / 200) << name;
+    EXPECT_LE(pixelsOff(drawn[i], expected), drawn[i].width * drawn[i].height / 200) << name;
   }
-  EXPECT_GT(differingPixels(drawn[0], drawn[1]), 0);
-  EXPECT_GT(differingPixels(drawn[1], drawn[2]), 0);
+  EXPECT_GT(pixelsOff(drawn[0], drawn[1]), 0);
+  EXPECT_GT(pixelsOff(drawn[1], drawn[2]), 0);
 }
 
 TEST(BatchMode, RelativeNamesFollowTheSceneFileAndPicturesTheOutputFolder) {

@@ -550,7 +550,9 @@ TEST_F(TextureShader, GeneratedCoordinatesByEntityAndProjection) {
     float s = -9, tt = -9, r = -9;
     t->resetSeam();
     t->computeTexCoord(corner, up, stored, s, tt, r);
-    if (std::string(c.block) != "entity normal shape sphere") EXPECT_NEAR(s, c.s, 1e-5);
+    if (std::string(c.block) != "entity normal shape sphere") {
+      EXPECT_NEAR(s, c.s, 1e-5);
+    }
     EXPECT_NEAR(tt, c.t, 1e-5);
   }
 
