@@ -1,8 +1,15 @@
-// Phong shading is split into pieces on the CPU every frame. This draws a sphere of
+// Phong shading splits triangles into pieces on the CPU. This draws a sphere of
 // resolution 16 that fills a 400 x 400 picture through the gouraud and the phong
 // shaders, 50 frames of scene::drawFrame each, and prints the median frame times, their
 // ratio (goal: phong at most 5 x gouraud) and the pieces phong draws per frame. Each
-// frame ends with glFinish, so the GL work is counted.
+// frame ends with glFinish, so the GL work is counted; the CPU time of the frame (all
+// threads of the process, the renderer's too) is printed beside it, since it varies
+// less than the wall-clock time on a busy machine.
+//
+// Phong is timed twice: as a still scene draws it (the pieces are kept from the first
+// frame and drawn from buffer objects), and with the pieces split again every frame, as
+// when the camera or the sphere moves. The splitting alone is timed apart, with the
+// matrices and culling of the frames.
 //
 // It also builds a 128 x 128 x 128 noise map with 4 octaves and prints its build time
 // (one pass over the texels into one buffer, then the upload).
@@ -12,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -31,17 +39,56 @@ namespace {
 constexpr int frames = 50;
 constexpr int pictureSize = 400;
 
-double medianMilliseconds(const std::function<void()>& frame) {
-  std::vector<double> times;
+double cpuMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+struct timing {
+  double wall = 0;  // median milliseconds a frame
+  double cpu = 0;   // median CPU milliseconds a frame, all threads
+};
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return (values[(n - 1) / 2] + values[n / 2]) / 2;
+}
+
+timing medianFrame(const std::function<void()>& frame) {
+  std::vector<double> wall, cpu;
   for (int i = 0; i < frames; ++i) {
-    auto start = std::chrono::steady_clock::now();
+    const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = cpuMilliseconds();
     frame();
     glFinish();
-    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    cpu.push_back(cpuMilliseconds() - cpuStart);
+    wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
   }
-  std::sort(times.begin(), times.end());
-  return (times[frames / 2 - 1] + times[frames / 2]) / 2;
+  return {median(wall), median(cpu)};
 }
+
+// A phong shader that notes the triangle lists it is given and how it sees them, so
+// that the splitting can be timed alone with the frame's own matrices and culling.
+class notingPhongShader : public phongShader {
+ public:
+  struct list {
+    phongSubdivision::windowProjection projection;
+    const vertexRecord* vertices;
+    const int* indices;
+    int triangleCount;
+  };
+  std::vector<list> lists;
+  bool noting = false;
+
+  void drawTriangles(int vertexCount, int triangleCount, const vertexRecord* vertices, GLuint vertexBuffer,
+                     const int* indices, GLuint indexBuffer, const vector4* faceNormals) override {
+    if (noting) lists.push_back({phongSubdivision::fromOpenGL(), vertices, indices, triangleCount});
+    phongShader::drawTriangles(vertexCount, triangleCount, vertices, vertexBuffer, indices, indexBuffer,
+                               faceNormals);
+  }
+};
 
 }  // namespace
 
@@ -67,56 +114,58 @@ int main() {
   theScene.nearDistance = 3;
 
   gouraudShader gouraud;
-  phongShader phong;
-  double times[2] = {};
-  long long pieces = 0;
-  shader* shaders[2] = {&gouraud, &phong};
-  for (int i = 0; i < 2; ++i) {
-    ball.ownShader = shaders[i];
-    shaders[i]->setOwner(&ball);
-    shaders[i]->setScene(&theScene);
+  notingPhongShader phong;
+  auto timeFrames = [&](shader& drawWith) {
+    ball.ownShader = &drawWith;
+    drawWith.setOwner(&ball);
+    drawWith.setScene(&theScene);
     quietly([&] { theScene.drawFrame(false, ""); });  // buffer objects made, not counted
-    long long before = phong.piecesDrawn();
-    quietly([&] { times[i] = medianMilliseconds([&] { theScene.drawFrame(false, ""); }); });
-    pieces = (phong.piecesDrawn() - before) / frames;
-  }
+    timing t;
+    quietly([&] { t = medianFrame([&] { theScene.drawFrame(false, ""); }); });
+    return t;
+  };
+  const timing gouraudFrame = timeFrames(gouraud);
+  long long drawnBefore = phong.piecesDrawn(), splitBefore = phong.piecesSplit();
+  const timing keptFrame = timeFrames(phong);
+  const long long pieces = (phong.piecesDrawn() - drawnBefore) / (frames + 1);
+  const long long splitInKept = phong.piecesSplit() - splitBefore;
+  phong.keepPieces(false);
+  const timing splitFrame = timeFrames(phong);
+  phong.noting = true;
+  quietly([&] { theScene.drawFrame(false, ""); });
+  phong.noting = false;
   ball.ownShader = nullptr;
 
-  // The splitting alone, without OpenGL: every triangle of the sphere once, as seen by
-  // the camera of the frames above.
-  window.makeCurrent();
-  const phongSubdivision::windowProjection projection = phongSubdivision::fromOpenGL();
+  // The splitting alone, without OpenGL: the triangle lists of one frame, as the frame
+  // saw them.
   phongSubdivision split;
-  const double splitting = medianMilliseconds([&] {
-    split.clear();
-    for (int t = 0; t < ball.triangleCount; ++t) {
-      const vertexRecord* v = ball.vertices.data();
-      const int* index = ball.triangles.data() + 3 * t;
-      split.subdivide(projection, v[index[0]].position, v[index[1]].position, v[index[2]].position, v[index[0]].normal,
-                      v[index[1]].normal, v[index[2]].normal, nullptr, nullptr, nullptr);
+  int splitPieces = 0;
+  const timing splitting = medianFrame([&] {
+    splitPieces = 0;
+    for (const notingPhongShader::list& l : phong.lists) {
+      split.clear();
+      for (int t = 0; t < l.triangleCount; ++t) {
+        const vertexRecord* v = l.vertices;
+        const int* index = l.indices + 3 * t;
+        split.subdivide(l.projection, v[index[0]].position, v[index[1]].position, v[index[2]].position,
+                        v[index[0]].normal, v[index[1]].normal, v[index[2]].normal, nullptr, nullptr, nullptr);
+      }
+      splitPieces += split.pieceCount();
     }
   });
 
   std::printf("sphere of resolution 16: %d triangles, %d x %d pixels, %d frames\n", ball.triangleCount, pictureSize,
               pictureSize, frames);
-  std::printf("median frame, gouraud: %8.2f ms\n", times[0]);
-  std::printf("median frame, phong:   %8.2f ms (%lld pieces per frame)\n", times[1], pieces);
-  std::printf("ratio: %.2f (goal: at most 5)\n", times[1] / times[0]);
-  std::printf("splitting alone, each triangle once: %8.2f ms (%d pieces)\n", splitting, split.pieceCount());
-  // Those pieces drawn alone, lit as in the frames, without splitting: what OpenGL costs.
-  glEnable(GL_LIGHTING);
-  glShadeModel(GL_SMOOTH);
-  const double drawing = medianMilliseconds([&] {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    split.draw();
-  });
-  std::printf("drawing those pieces alone:          %8.2f ms\n", drawing);
-  glDisable(GL_LIGHTING);
-  const double unlit = medianMilliseconds([&] {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    split.draw();
-  });
-  std::printf("drawing those pieces unlit:          %8.2f ms\n", unlit);
+  std::printf("                                      median frame   CPU (all threads)\n");
+  std::printf("gouraud:                              %8.2f ms    %8.2f ms\n", gouraudFrame.wall, gouraudFrame.cpu);
+  std::printf("phong, pieces kept (still scene):     %8.2f ms    %8.2f ms   %lld pieces per frame, %lld split in %d "
+              "frames\n",
+              keptFrame.wall, keptFrame.cpu, pieces, splitInKept, frames + 1);
+  std::printf("phong, pieces split every frame:      %8.2f ms    %8.2f ms\n", splitFrame.wall, splitFrame.cpu);
+  std::printf("splitting alone, one frame's lists:   %8.2f ms    %8.2f ms   %d pieces\n", splitting.wall,
+              splitting.cpu, splitPieces);
+  std::printf("ratio, still scene:  %.2f (goal: at most 5)\n", keptFrame.wall / gouraudFrame.wall);
+  std::printf("ratio, moving scene: %.2f\n", splitFrame.wall / gouraudFrame.wall);
 
   noiseMap noise;
   noise.size = 128;

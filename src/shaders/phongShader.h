@@ -1,13 +1,18 @@
 #pragma once
 
 #include "shaders/phongSubdivision.h"
+#include "shaders/phongSubdivisionCache.h"
 #include "shaders/shader.h"
 
 // Per-pixel lighting approximated with the fixed-function pipeline: lit and smooth
 // shaded like gouraudShader, but every triangle is first split on the CPU, with
 // renormalised normals at the edge midpoints, until its pieces are smaller than 4 pixels
 // on the screen. The light then varies across the surface as smoothly as if it were
-// worked out per pixel. The pieces are made again every frame.
+// worked out per pixel.
+//
+// The pieces depend only on the triangles, the matrices, the viewport and the culling:
+// while those stay, the pieces of a triangle list are drawn again instead of being made
+// anew (see phongSubdivisionCache).
 class phongShader : public shader {
  public:
   void begin() override;
@@ -21,12 +26,18 @@ class phongShader : public shader {
                      const int* indices, GLuint indexBuffer, const vector4* faceNormals) override;
   void end() override;
 
-  // Pieces drawn since the shader was made (for measuring).
+  // Pieces drawn since the shader was made, and how many of them were split for the
+  // frame (the others were kept from an earlier one); for measuring.
   long long piecesDrawn() const { return drawn; }
+  long long piecesSplit() const { return split; }
+  // Whether pieces are kept from frame to frame (on unless turned off, for measuring).
+  void keepPieces(bool keep);
 
  private:
-  void drawPieces();
 
   phongSubdivision pieces;
+  phongSubdivisionCache kept;
+  bool keeping = true;
   long long drawn = 0;
+  long long split = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <GL/glew.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -64,11 +65,18 @@ class phongSubdivision {
   // texCoordComponents > 0 also the texture coordinates (that many of them) for
   // texCoordUnit. The arrays are disabled again afterwards and client unit 0 selected.
   void draw(int texCoordComponents = 0, int texCoordUnit = 0) const;
+  // Draws indexCount indices of pieces as draw does, from corners and indices laid out
+  // as these arrays are: in memory, or with a buffer object given, at those offsets in
+  // it. The buffer bindings are 0 again afterwards.
+  static void drawIndexed(const corner* corners, const GLuint* indices, std::size_t indexCount, GLuint vertexBuffer,
+                          GLuint indexBuffer, int texCoordComponents, int texCoordUnit);
 
   // The corners, each once, in the order they were made (a triangle's own three first).
   std::vector<corner>& corners() { return vertices; }
   const std::vector<corner>& corners() const { return vertices; }
   int pieceCount() const { return static_cast<int>(indices.size() / 3); }
+  // Three corner indices a piece, in drawing order.
+  const std::vector<GLuint>& pieceIndices() const { return indices; }
   // Corner k (0 to 2) of piece i.
   const corner& pieceCorner(int i, int k) const { return vertices[indices[static_cast<std::size_t>(3 * i + k)]]; }
 

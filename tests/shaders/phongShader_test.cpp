@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "imagefile/image.h"
 #include "language/tokenReader.h"
@@ -270,6 +271,63 @@ TEST_F(PhongDrawing, TheHighlightBetweenTheVerticesShowsWhereGouraudMissesIt) {
   EXPECT_EQ(red(0, 0), 0);
   // Pieces of at most 4 pixels over a 58-pixel square: thousands of them, in one draw.
   EXPECT_GT(phong.piecesDrawn(), 2 * 4 * 4 * 4 * 4 * 4 - 1);
+}
+
+// The whole picture, to compare frames.
+std::vector<unsigned char> picture() {
+  std::vector<unsigned char> pixels(static_cast<std::size_t>(side) * side * 4);
+  glReadPixels(0, 0, side, side, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  return pixels;
+}
+
+TEST_F(PhongDrawing, KeptPiecesDrawTheSamePictureUntilAMatrixOrAVertexChanges) {
+  patch square;
+  phongShader fresh;
+  fresh.keepPieces(false);
+  square.draw(fresh);
+  const std::vector<unsigned char> splitEachTime = picture();
+
+  phongShader phong;
+  auto frame = [&] {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    square.draw(phong);
+    return picture();
+  };
+  EXPECT_EQ(frame(), splitEachTime);
+  const long long split = phong.piecesSplit();
+  EXPECT_GT(split, 1000);
+  // Drawn again from the kept pieces (out of buffer objects), leaving none bound.
+  EXPECT_EQ(frame(), splitEachTime);
+  EXPECT_EQ(phong.piecesSplit(), split);
+  EXPECT_EQ(phong.piecesDrawn(), 2 * split);
+  GLint bound[2] = {-1, -1};
+  glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &bound[0]);
+  glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &bound[1]);
+  EXPECT_EQ(bound[0], 0);
+  EXPECT_EQ(bound[1], 0);
+
+  // Half the size: a quarter of the pieces, split anew, and a smaller picture.
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glScalef(0.5f, 0.5f, 1);
+  const std::vector<unsigned char> smaller = frame();
+  glPopMatrix();
+  EXPECT_NE(smaller, splitEachTime);
+  const long long splitSmaller = phong.piecesSplit() - split;
+  EXPECT_GT(splitSmaller, split / 8);
+  EXPECT_LT(splitSmaller, split / 2);
+  EXPECT_EQ(red(4, side / 2), 0);
+  // Back to the first matrix: its pieces are still kept.
+  EXPECT_EQ(frame(), splitEachTime);
+  EXPECT_EQ(phong.piecesSplit(), split + splitSmaller);
+
+  // A corner pulled in: new pieces, and the picture loses that corner.
+  square.records[2].position = vector4(0.2f, 0.2f, 0, 1);
+  const long long before = phong.piecesSplit();
+  const std::vector<unsigned char> pulled = frame();
+  EXPECT_GT(phong.piecesSplit(), before);
+  EXPECT_NE(pulled, splitEachTime);
+  EXPECT_EQ(red(side - 3, side - 3), 0);
 }
 
 TEST_F(PhongDrawing, DrawPolygonSplitsTheFanAndLeavesNoClientArrayBehind) {
