@@ -21,6 +21,11 @@ set(SCENOLUX_VERSION ${PROJECT_VERSION})
 # that an installation moved as a whole (or unpacked elsewhere) still finds them.
 file(RELATIVE_PATH data_from_program ${CMAKE_INSTALL_FULL_BINDIR} ${SCENOLUX_DATA_DIR})
 target_compile_definitions(scenolux_app PRIVATE SCENOLUX_DATA_FROM_BIN="${data_from_program}")
+# Its modules (video, dialogs) likewise.
+set(SCENOLUX_INSTALL_MODULEDIR ${CMAKE_INSTALL_LIBDIR}/scenolux)
+set(SCENOLUX_MODULE_DIR ${CMAKE_INSTALL_FULL_LIBDIR}/scenolux)
+file(RELATIVE_PATH SCENOLUX_MODULES_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR} ${SCENOLUX_MODULE_DIR})
+target_compile_definitions(scenolux_platform PRIVATE SCENOLUX_MODULES_FROM_BIN="${SCENOLUX_MODULES_FROM_BIN}")
 
 # The manual page names the folders of this installation.
 configure_file(${PROJECT_SOURCE_DIR}/docs/scenolux.1 ${PROJECT_BINARY_DIR}/scenolux.1 @ONLY)
@@ -43,6 +48,7 @@ add_custom_command(OUTPUT ${icon_files}
 add_custom_target(icons ALL DEPENDS ${icon_files})
 
 install(TARGETS scenolux RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS ${SCENOLUX_MODULES} LIBRARY DESTINATION ${SCENOLUX_INSTALL_MODULEDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/resources/Play.bmp ${PROJECT_SOURCE_DIR}/resources/Pause.bmp
   ${PROJECT_SOURCE_DIR}/resources/scenolux.bmp DESTINATION ${SCENOLUX_INSTALL_DATADIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${SCENOLUX_INSTALL_DATADIR}/examples)

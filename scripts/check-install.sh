@@ -79,6 +79,16 @@ scenes=$(grep -c '^draw ' "$example")
 pictures=$(find "$work/pictures" -name 'demo-*.png' | wc -l)
 ((pictures == scenes)) || fail "$pictures pictures for $scenes scenes: $(cat "$work/render.log")"
 
+# The modules (video, dialogs) sit in the library folder, and the program finds them
+# there: it records a short video.
+for module in video.so dialogs.so; do
+  [[ -n "$(find "$prefix" -path "*/scenolux/$module" -type f)" ]] || fail "the module $module was not installed"
+done
+printf 'resolution 32\nframespersec 4\nanimationlen 0.5\nsphere ball radius 0.5 end\ndraw ball\n' >"$work/ball.vsc"
+"$prefix/bin/scenolux" --render "$work/ball.vsc" --output "$work/video" --video avi >"$work/video.log" 2>&1 ||
+  fail "the installed program wrote no video: $(cat "$work/video.log")"
+[[ -s "$work/video/ball-001.avi" ]] || fail "the installed program wrote no video: $(cat "$work/video.log")"
+
 # The window: it starts with the example shown, its button pictures found in the data
 # folder (a missing picture ends the program).
 if [[ -n "${DISPLAY:-}" ]] && xdpyinfo >/dev/null 2>&1; then

@@ -23,6 +23,8 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for package in libc6 libstdc++6 libgtk-3-0 libglew2.2 libpng16-16 libjpeg62-turbo libx11-6 libgl1-mesa-dri; do
   [[ ", $depends," == *", $package"[\ ,]* ]] || fail "the package does not depend on $package: $depends"
 done
+# The modules' libraries count too (FFmpeg's name carries its version).
+[[ "$depends" == *libavcodec* ]] || fail "the package does not depend on FFmpeg's libavcodec: $depends"
 [[ "$(dpkg-deb -f "$deb" Package)" == scenolux ]] || fail "the package is not called scenolux"
 if command -v apt-get >/dev/null; then
   apt-get install --simulate --no-install-recommends "$deb" >"$work/apt.log" 2>&1 ||
@@ -44,4 +46,9 @@ mkdir -p "$work/elsewhere"
 scenes=$(grep -c '^draw ' "$demo")
 pictures=$(find "$work/pictures" -name 'demo-*.png' | wc -l)
 ((pictures == scenes)) || fail "$pictures pictures for $scenes scenes: $(cat "$work/render.log")"
+# Its modules load from there too: it records a short video.
+printf 'resolution 32\nframespersec 4\nanimationlen 0.5\nsphere ball radius 0.5 end\ndraw ball\n' >"$work/ball.vsc"
+(cd "$work/elsewhere" && "$program" --render "$work/ball.vsc" --output "$work/video" --video avi) >"$work/video.log" 2>&1 ||
+  fail "the packaged program wrote no video: $(cat "$work/video.log")"
+[[ -s "$work/video/ball-001.avi" ]] || fail "the packaged program wrote no video: $(cat "$work/video.log")"
 echo "check-package: $deb works"

@@ -1,9 +1,5 @@
 #include "platform/linux/DialogPlacement.h"
 
-#include <gdk/gdkx.h>
-
-#include <algorithm>
-
 #include "platform/linux/WindowSystemInternal.h"
 
 namespace platform::detail {
@@ -23,14 +19,11 @@ WindowHandle dialogOwner(WindowHandle owner) {
   return nullptr;
 }
 
-void placeDialogOver(GtkWidget* dialog, WindowHandle owner) {
+DialogPlace dialogPlace(WindowHandle owner) {
+  DialogPlace place;
   WindowHandle top = dialogOwner(owner);
   WindowRecord* record = top ? findWindow(top) : nullptr;
-  GdkDisplay* display = gtk_widget_get_display(dialog);
-  if (!record || !GDK_IS_X11_DISPLAY(display)) {
-    gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
-    return;
-  }
+  if (!record) return place;
   State& s = S();
   XSync(s.display, False);
   // Where the window is now (a window manager may have put it elsewhere than asked).
@@ -38,22 +31,13 @@ void placeDialogOver(GtkWidget* dialog, WindowHandle owner) {
   ::Window child = 0;
   XTranslateCoordinates(s.display, record->frame, s.root, 0, 0, &x, &y, &child);
   XWindowAttributes attributes{};
-  if (!XGetWindowAttributes(s.display, record->frame, &attributes)) return;
-
-  gtk_widget_realize(dialog);
-  if (GdkWindow* parent = gdk_x11_window_foreign_new_for_display(display, record->frame)) {
-    gdk_window_set_transient_for(gtk_widget_get_window(dialog), parent);
-    g_object_unref(parent);
-  }
-  GtkRequisition natural{};
-  gtk_widget_get_preferred_size(dialog, nullptr, &natural);
-  int width = 0, height = 0;
-  gtk_window_get_default_size(GTK_WINDOW(dialog), &width, &height);
-  width = std::max(width, natural.width);
-  height = std::max(height, natural.height);
-  int left = x + attributes.width / 2 - width / 2;
-  int topEdge = y + attributes.height / 2 - height / 2;
-  gtk_window_move(GTK_WINDOW(dialog), std::max(0, left), std::max(0, topEdge));
+  if (!XGetWindowAttributes(s.display, record->frame, &attributes)) return place;
+  place.frame = record->frame;
+  place.x = x;
+  place.y = y;
+  place.width = attributes.width;
+  place.height = attributes.height;
+  return place;
 }
 
 }  // namespace platform::detail

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <gtk/gtk.h>
-
 #include "platform/WindowTypes.h"
+#include "platform/linux/Dialogs.h"
 
-// GTK dialogs belong to a window of this layer: they stay above it (transient for it)
-// and open centred on it.
+// The desktop's dialogs belong to a window of this layer: they stay above it (transient
+// for it) and open centred on it.
 
 namespace platform::detail {
 
@@ -14,8 +13,8 @@ namespace platform::detail {
 // visible top-level window). Null when there is none.
 WindowHandle dialogOwner(WindowHandle owner);
 
-// Realizes the dialog, makes it transient for the owner's top-level window (see
-// dialogOwner) and moves it so that its centre is the centre of that window.
-void placeDialogOver(GtkWidget* dialog, WindowHandle owner);
+// Where a dialog of the owner opens (see dialogOwner): over that window's frame as it is
+// on the screen now, or centred on the screen when there is none.
+DialogPlace dialogPlace(WindowHandle owner);
 
 }  // namespace platform::detail

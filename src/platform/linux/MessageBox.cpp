@@ -1,13 +1,12 @@
 #include "platform/MessageBox.h"
 
 #include <X11/Xlib.h>
-#include <gtk/gtk.h>
 
 #include <cstdio>
 
 #include "platform/linux/DialogAnswers.h"
 #include "platform/linux/DialogPlacement.h"
-#include "platform/linux/Gtk.h"
+#include "platform/linux/Dialogs.h"
 
 namespace platform {
 
@@ -36,21 +35,14 @@ void setBoxHandler(BoxHandler handler) { boxHandler = handler; }
 
 void showMessageBox(const char* text, const char* caption, BoxIcon icon) {
   if (boxHandler && boxHandler(text ? text : "", caption ? caption : "")) return;
-  if (!interactiveMode || !displayAvailable() || !ensureGtk()) return;
-  GtkMessageType type = GTK_MESSAGE_OTHER;
-  switch (icon) {
-    case BoxIcon::Plain: type = GTK_MESSAGE_OTHER; break;
-    case BoxIcon::Information: type = GTK_MESSAGE_INFO; break;
-    case BoxIcon::Warning: type = GTK_MESSAGE_WARNING; break;
-    case BoxIcon::Error: type = GTK_MESSAGE_ERROR; break;
+  if (!interactiveMode || !displayAvailable()) return;
+  if (detail::Dialogs* shown = detail::dialogs()) {
+    shown->showMessage(text ? text : "", caption ? caption : "", icon, detail::dialogPlace(nullptr));
+    return;
   }
-  GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, type, GTK_BUTTONS_OK, "%s", text);
-  gtk_window_set_title(GTK_WINDOW(box), caption);
-  gtk_window_set_keep_above(GTK_WINDOW(box), TRUE);
-  detail::placeDialogOver(box, nullptr);
-  gtk_dialog_run(GTK_DIALOG(box));
-  gtk_widget_destroy(box);
-  drainGtkEvents();
+  // No box can be shown: the console keeps its text.
+  std::printf("%s: %s\n", caption ? caption : "", text ? text : "");
+  std::fflush(stdout);
 }
 
 namespace detail {
@@ -60,26 +52,14 @@ QuestionAnswerer questionAnswerer = nullptr;
 bool askQuestion(const char* text, const char* caption, const char* yes, const char* no) {
   bool answer = false;
   if (detail::questionAnswerer && detail::questionAnswerer(text, answer)) return answer;
-  if (!interactiveMode || !displayAvailable() || !ensureGtk()) return false;
-  GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "%s", text);
-  gtk_dialog_add_buttons(GTK_DIALOG(box), no, GTK_RESPONSE_NO, yes, GTK_RESPONSE_YES, nullptr);
-  gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_YES);
-  gtk_window_set_title(GTK_WINDOW(box), caption);
-  gtk_window_set_keep_above(GTK_WINDOW(box), TRUE);
-  detail::placeDialogOver(box, nullptr);
-  answer = gtk_dialog_run(GTK_DIALOG(box)) == GTK_RESPONSE_YES;
-  gtk_widget_destroy(box);
-  drainGtkEvents();
-  return answer;
+  if (!interactiveMode || !displayAvailable()) return false;
+  detail::Dialogs* shown = detail::dialogs();
+  return shown && shown->ask(text, caption, yes, no, detail::dialogPlace(nullptr));
 }
 
 void beep() {
-  if (interactiveMode && displayAvailable() && ensureGtk()) {
-    if (GdkDisplay* display = gdk_display_get_default()) {
-      gdk_display_beep(display);
-      return;
-    }
-  }
+  if (interactiveMode && displayAvailable())
+    if (detail::Dialogs* shown = detail::dialogs(); shown && shown->beep()) return;
   if (interactiveMode) std::fputc('\a', stderr);
 }
 

@@ -9,7 +9,7 @@ extern "C" {
 #include <cerrno>
 #include <cstring>
 
-#include "platform/linux/FfmpegReason.h"
+#include "platform/linux/video/FfmpegReason.h"
 
 namespace platform {
 

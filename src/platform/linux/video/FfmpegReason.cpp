@@ -1,4 +1,4 @@
-#include "platform/linux/FfmpegReason.h"
+#include "platform/linux/video/FfmpegReason.h"
 
 extern "C" {
 #include <libavutil/error.h>

@@ -1,4 +1,5 @@
-#include "platform/VideoEncoder.h"
+// The video module: platform::VideoEncoder's steps over FFmpeg (see VideoEncoding.h).
+#include "platform/linux/VideoEncoding.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -11,20 +12,43 @@ extern "C" {
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <new>
 
-#include "platform/LastError.h"
-#include "platform/linux/FfmpegReason.h"
+#include "platform/linux/video/FfmpegReason.h"
 
-namespace platform {
+namespace platform::ffmpeg {
+
+class VideoEncoder final : public detail::VideoEncoding {
+ public:
+  VideoEncoder();
+  ~VideoEncoder() override;
+  VideoEncoder(const VideoEncoder&) = delete;
+  VideoEncoder& operator=(const VideoEncoder&) = delete;
+
+  bool createFile(const std::string& fileName, VideoKind kind) override;
+  bool createStream(int width, int height, int framesPerSecond, const std::string& streamName) override;
+  bool createCompressor() override;
+  bool setFormat(int bitsPerPixel, bool bottomUp) override;
+  bool writeFrame(const void* pixels, std::size_t size) override;
+  bool close() override;
+  bool isOpen() const override;
+  int frameWidth() const override;
+  int frameHeight() const override;
+  std::size_t pictureSize() const override;
+  std::string encoderName() const override;
+  const std::string& reason() const override;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state;
+};
 
 namespace {
 
 // Pictures from MPEG-4 encoders at this fixed quantiser look like the window they came
 // from; the encoders' own default data rate (200 kbit/s) smears a moving scene.
 constexpr int mpeg4Quantiser = 3;
-
-// The error code FFmpeg's last error was recorded under, so that a test can tell it.
-constexpr int videoErrorCode = 0x7669;
 
 }  // namespace
 
@@ -51,7 +75,6 @@ struct VideoEncoder::State {
 
   bool fail(const std::string& why) {
     reason = why;
-    recordError(videoErrorCode, why);
     return false;
   }
   bool failCode(int code, const char* doing) {
@@ -269,4 +292,8 @@ std::string VideoEncoder::encoderName() const {
 }
 const std::string& VideoEncoder::reason() const { return state->reason; }
 
-}  // namespace platform
+}  // namespace platform::ffmpeg
+
+extern "C" __attribute__((visibility("default"))) platform::detail::VideoEncoding* scenolux_make_video_encoding() {
+  return new (std::nothrow) platform::ffmpeg::VideoEncoder();
+}
