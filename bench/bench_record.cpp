@@ -5,7 +5,9 @@
 //   drawing alone  the time bar moved and the frame drawn, shown and its label painted
 //   capture        the client area copied into the bitmap and its pixels read
 //   encoding       the captured frames compressed into an AVI (MPEG-4 version 2)
-//   whole          Application::recordAnimation, all of the above per frame
+//   whole          Application::recordAnimation, all of the above per frame, the frames
+//                  compressed on a thread of their own while the next is drawn
+//   in turn        the same with every frame compressed before the next is drawn
 //
 // A frame cannot be recorded faster than it is drawn, so the whole recording reaches the
 // ffmpeg command's speed only where drawing is faster than encoding.
@@ -162,6 +164,23 @@ int main(int argc, char** argv) {
   quietly([&] { whole = bestSeconds([&] { app.recordAnimation("whole.avi"); }); });
   auto fileSize = fs::file_size(scratch / "whole.avi");
 
+  // The same loop as the recording's, each frame compressed before the next is drawn.
+  timing inTurn;
+  quietly([&] {
+    inTurn = bestSeconds([&] {
+      aviWriter writer;
+      writer.encodeAlongside = false;
+      drawFrame(0);
+      writer.openVideo("inTurn.avi", bitmap, app.framesPerSecond);
+      for (int i = 0; i < frames; ++i) {
+        drawFrame(i);
+        app.mainWindow.copyTo(bitmap, 0, 0);
+        writer.addFrame(bitmap);
+      }
+      writer.closeVideo();
+    });
+  });
+
   auto fps = [](int count, double time) { return count / time; };
   auto line = [&](const char* what, int count, const timing& t) {
     std::printf("%-32s %8.1f frames per second, %8.1f per processor second\n", what, fps(count, t.wall),
@@ -173,6 +192,7 @@ int main(int argc, char** argv) {
   line("capture (copy and read):", frames, capture);
   line("encoding (msmpeg4v2, q 3):", frames * encodingPasses, encoding);
   line("whole recording:", frames, whole);
+  line("  encoding in turn:", frames, inTurn);
   std::printf("  (%d frames encoded; the whole recording took %.2f s and wrote %ju bytes)\n", frames * encodingPasses,
               whole.wall, static_cast<std::uintmax_t>(fileSize));
 

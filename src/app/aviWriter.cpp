@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "diagnostics/Diagnostics.h"
 #include "toolkit/Bitmap.h"
@@ -15,6 +16,8 @@ const char* kindName(platform::VideoKind kind) { return kind == platform::VideoK
 aviWriter::aviWriter() = default;
 
 aviWriter::~aviWriter() {
+  // The encoder thread finishes its frames before the file is closed under it.
+  encoder.reset();
   if (isOpen()) video->close();
 }
 
@@ -24,6 +27,17 @@ void aviWriter::fail(const char* format, ...) {
   va_start(args, format);
   std::vsnprintf(message, sizeof message, format, args);
   va_end(args);
+  // The frames handed to the encoder thread came before this failure: they are written
+  // first, and a frame among them that could not be written is the failure to report.
+  if (encoder) {
+    encoder->finish();
+    int failed = encoder->failedFrame();
+    encoder.reset();
+    if (failed >= 0) {
+      frameIndex = failed;
+      std::snprintf(message, sizeof message, "Couldn't write frame %d to %s file\n", failed, kindName(kind));
+    }
+  }
   if (video && !video->reason().empty()) {
     std::printf("%s\n", video->reason().c_str());
     showLastErrorInfo();
@@ -44,6 +58,7 @@ void aviWriter::openVideo(const char* name, int width, int height, int framesPer
 void aviWriter::open(const char* name, int width, int height, int bitsPerPixel, int framesPerSecond,
                      platform::VideoKind as) {
   if (isOpen()) closeVideo();
+  encoder.reset();
   kind = as;
   fileName = name ? name : "";
   video = std::make_unique<platform::VideoEncoder>();
@@ -53,25 +68,71 @@ void aviWriter::open(const char* name, int width, int height, int bitsPerPixel, 
   if (!video->createCompressor()) fail("Unable to create compressed stream\n");
   if (!video->setFormat(bitsPerPixel, true)) fail("Unable to set %s format\n", type);
   // A 32-bit picture is exactly width x height x 4 bytes; other depths pad their rows.
-  frameBuffer.assign(video->pictureSize(), 0);
+  std::size_t size = video->pictureSize();
+  if (encodeAlongside) {
+    platform::VideoEncoder* out = video.get();
+    encoder = std::make_unique<encoderThread>(size, encoderThread::buffersFor(size),
+                                              [out](const std::uint8_t* pixels, std::size_t bytes) {
+                                                return out->writeFrame(pixels, bytes);
+                                              });
+  } else {
+    frameBuffer.assign(size, 0);
+  }
   frameIndex = 0;
+}
+
+std::uint8_t* aviWriter::nextBuffer() {
+  if (!isOpen()) fail("Couldn't write frame %d to %s file\n", frameIndex, kindName(kind));
+  if (!encoder) return frameBuffer.data();
+  std::uint8_t* buffer = encoder->nextBuffer();
+  if (!buffer) fail("Couldn't write frame %d to %s file\n", frameIndex, kindName(kind));
+  return buffer;
+}
+
+void aviWriter::queueBuffer() {
+  if (encoder) {
+    encoder->queue();
+  } else if (!video->writeFrame(frameBuffer.data(), frameBuffer.size())) {
+    fail("Couldn't write frame %d to %s file\n", frameIndex, kindName(kind));
+  }
+  ++frameIndex;
 }
 
 void aviWriter::addFrame(Bitmap& bitmap) {
   // The bitmap's pixels, bottom row first, in the format its header gives.
-  if (!bitmap.getDIBits(frameBuffer.data(), frameBuffer.size()))
+  std::uint8_t* buffer = nextBuffer();
+  if (!bitmap.getDIBits(buffer, video->pictureSize()))
     fail("Couldn't write frame %d to %s file\n", frameIndex, kindName(kind));
-  addPicture(frameBuffer.data(), frameBuffer.size());
+  queueBuffer();
 }
 
 void aviWriter::addPicture(const void* pixels, std::size_t size) {
-  if (!isOpen() || !video->writeFrame(pixels, size))
+  if (!encoder) {
+    if (!isOpen() || !video->writeFrame(pixels, size))
+      fail("Couldn't write frame %d to %s file\n", frameIndex, kindName(kind));
+    ++frameIndex;
+    return;
+  }
+  std::uint8_t* buffer = nextBuffer();
+  std::size_t wanted = video->pictureSize();
+  if (!pixels || size < wanted) {
+    // The encoder says what is wrong with the picture, on this thread once its own has
+    // written what it was given (a failure there comes first).
+    encoder->finish();
+    if (encoder->failedFrame() < 0) video->writeFrame(pixels, size);
     fail("Couldn't write frame %d to %s file\n", frameIndex, kindName(kind));
-  ++frameIndex;
+  }
+  std::memcpy(buffer, pixels, wanted);
+  queueBuffer();
 }
 
 void aviWriter::closeVideo() {
   if (!isOpen()) return;
+  if (encoder) {
+    encoder->finish();
+    if (encoder->failedFrame() >= 0) fail("Couldn't write frame %d to %s file\n", frameIndex, kindName(kind));
+    encoder.reset();
+  }
   if (!video->close()) fail("Couldn't finish the %s file\n", kindName(kind));
   frameBuffer.clear();
   frameBuffer.shrink_to_fit();
