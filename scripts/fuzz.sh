@@ -64,7 +64,8 @@ for t in "${targets[@]}"; do
   runner=()
   # The texture target draws with OpenGL and needs a display.
   [[ "$t" == texture ]] && runner=(env LIBGL_ALWAYS_SOFTWARE=1 scripts/with-display.sh)
-  echo "== fuzz_$t (${FUZZ_RUNS:+$FUZZ_RUNS runs}${FUZZ_RUNS:-$seconds s})"
+  if [[ -n "${FUZZ_RUNS:-}" ]]; then limit="$FUZZ_RUNS runs"; else limit="$seconds s"; fi
+  echo "== fuzz_$t ($limit)"
   start=$(date +%s)
   status=0
   "${runner[@]}" "$out/fuzz/fuzz_$t" "${args[@]}" >"$out/logs/$t.log" 2>&1 || status=$?

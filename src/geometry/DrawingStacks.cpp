@@ -4,14 +4,15 @@ Stack<matrix> modelMatrixStack;
 Stack<matrix> normalMatrixStack;
 Stack<shader*> shaderStack;
 
-matrixStacksKept::matrixStacksKept() : models(modelMatrixStack), normals(normalMatrixStack) {
+drawingStacksKept::drawingStacksKept() : models(modelMatrixStack), normals(normalMatrixStack), shaders(shaderStack) {
   modelMatrixStack.clear();
   normalMatrixStack.clear();
   modelMatrixStack.push(matrix(4, 4, 1.0f));
   normalMatrixStack.push(matrix(4, 4, 1.0f));
 }
 
-matrixStacksKept::~matrixStacksKept() {
+drawingStacksKept::~drawingStacksKept() {
   modelMatrixStack = models;
   normalMatrixStack = normals;
+  shaderStack = shaders;
 }

@@ -13,17 +13,20 @@ extern Stack<matrix> modelMatrixStack;
 extern Stack<matrix> normalMatrixStack;
 extern Stack<shader*> shaderStack;
 
-// Keeps copies of the two matrix stacks and seeds them with an identity each, as a
-// frame starts them; the copies are put back when it goes, whatever the shapes pushed
-// or popped meanwhile. Drawing a frame and picking draw under one.
-class matrixStacksKept {
+// Keeps copies of the three stacks and seeds the matrix stacks with an identity each, as
+// a frame starts them; the copies are put back when it goes, whatever the shapes pushed
+// or popped meanwhile, also when an error report unwinds through the shapes (a program
+// watching its scene file goes on after one). Drawing a frame, preparing the shapes and
+// picking run under one.
+class drawingStacksKept {
  public:
-  matrixStacksKept();
-  ~matrixStacksKept();
-  matrixStacksKept(const matrixStacksKept&) = delete;
-  matrixStacksKept& operator=(const matrixStacksKept&) = delete;
+  drawingStacksKept();
+  ~drawingStacksKept();
+  drawingStacksKept(const drawingStacksKept&) = delete;
+  drawingStacksKept& operator=(const drawingStacksKept&) = delete;
 
  private:
   Stack<matrix> models;
   Stack<matrix> normals;
+  Stack<shader*> shaders;
 };

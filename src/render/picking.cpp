@@ -50,7 +50,7 @@ pickHits scene::pick(int x, int y) {
   int width = glWindow->width(), height = glWindow->height();
   if (width <= 0 || height <= 0) return {};
 
-  matrixStacksKept kept;
+  drawingStacksKept kept;
   glWindow->makeCurrent();
   applyDerivedViewSettings(*this);
 

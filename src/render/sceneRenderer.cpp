@@ -69,7 +69,7 @@ std::optional<std::string> readWholeFile(const char* name) {
 }  // namespace
 
 void scene::drawFrame(bool swap, const char* fileName) {
-  matrixStacksKept kept;
+  drawingStacksKept kept;
   if (!glWindow) return;
   // A frame that is shown goes to the window, also when an off-screen picture ("save")
   // left its pBuffer selected; without swap it goes to the current target.
@@ -112,6 +112,7 @@ void scene::drawScene(bool swap, const char* fileName, bool fit) {
     resizing = false;
   }
   if (currentShape) {
+    drawingStacksKept kept;
     currentShape->unprepare();
     currentShape->prepare();
   }
@@ -142,7 +143,7 @@ int scene::renderPicture(const char* fileName) {
 }
 
 void scene::renderView(const renderViewParams& params) {
-  matrixStacksKept kept;
+  drawingStacksKept kept;
   reportWin32Error();
   shape* drawn = params.drawn;
   if (drawn) {

@@ -274,11 +274,22 @@ void shape::draw() {
     // shadow) lies outside the attributes saved above and would draw this shape too;
     // its shader makes it current again when this shape is done.
     if (glUseProgram != nullptr) glUseProgram(0);
-    ownShader->begin();
-  } else if (shaderStack.count() > 0) {
-    shaderStack.top()->inheritHook();
   }
-  drawGeometry();
+  try {
+    if (ownShader) ownShader->begin();
+    else if (shaderStack.count() > 0) shaderStack.top()->inheritHook();
+    drawGeometry();
+  } catch (...) {
+    // An error report unwinding through the drawing: OpenGL's stacks go back to where
+    // they were, with no program left current (the frame puts back the shader and matrix
+    // stacks).
+    if (glUseProgram != nullptr) glUseProgram(0);
+    glPopName();
+    glPopAttrib();
+    glColor4fv(colorBefore);
+    glPopMatrix();
+    throw;
+  }
   if (ownShader) {
     ownShader->end();
     shaderStack.pop();

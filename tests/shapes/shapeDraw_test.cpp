@@ -110,6 +110,49 @@ TEST_F(ShapeDrawing, NestedShadersAndStacksUnwind) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// An error report that unwinds out of a shape's drawing (as it does while the program
+// watches its scene file, which then goes on) leaves no shader, matrix or OpenGL stack
+// deeper than before the frame: the next scene is drawn through its own shaders.
+TEST_F(ShapeDrawing, AnErrorUnwindingOutOfTheDrawingLeavesTheStacksAsTheyWere) {
+  struct reportedError {};
+  std::vector<std::string> log;
+  recordingShader outerShader("outer", log), innerShader("inner", log);
+  groupShape outer("outer"), inner("inner"), failing("failing");
+  outer.ownShader = &outerShader;
+  inner.ownShader = &innerShader;
+  outer.children = {&inner};
+  inner.children = {&failing};
+  inner.translation[0] = 2;
+  failing.whileDrawn = [] { throw reportedError{}; };
+
+  auto depth = [](GLenum which) {
+    GLint value = -1;
+    glGetIntegerv(which, &value);
+    return value;
+  };
+  const GLint attributes = depth(GL_ATTRIB_STACK_DEPTH), modelview = depth(GL_MODELVIEW_STACK_DEPTH),
+              names = depth(GL_NAME_STACK_DEPTH);
+  for (int frame = 0; frame < 2; ++frame) {
+    SCOPED_TRACE(frame);
+    EXPECT_THROW(
+        {
+          drawingStacksKept kept;
+          outer.draw();
+        },
+        reportedError);
+    ASSERT_EQ(shaderStack.count(), 1);
+    EXPECT_EQ(shaderStack.top(), defaultGouraudShader());
+    EXPECT_EQ(modelMatrixStack.count(), 1);
+    EXPECT_EQ(normalMatrixStack.count(), 1);
+    expectMatrixNear(modelMatrixStack.top(), matrix(4, 4, 1.0f), 0, "bottom model matrix");
+    EXPECT_EQ(depth(GL_ATTRIB_STACK_DEPTH), attributes);
+    EXPECT_EQ(depth(GL_MODELVIEW_STACK_DEPTH), modelview);
+    EXPECT_EQ(depth(GL_NAME_STACK_DEPTH), names);
+    expectMatrixNear(glModelview(), matrix(4, 4, 1.0f), 0, "GL modelview");
+  }
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(ShapeDrawing, CpuModelMatrixFollowsTheModelviewBelowTheCamera) {
   matrix camera;
   camera.setRotate(30, vector4(1, 1, 0));
