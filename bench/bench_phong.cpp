@@ -6,9 +6,9 @@
 // threads of the process, the renderer's too) is printed beside it, since it varies
 // less than the wall-clock time on a busy machine.
 //
-// Phong is timed twice: as a still scene draws it (the pieces are kept from the first
-// frame and drawn from buffer objects), and with the pieces split again every frame, as
-// when the camera or the sphere moves. The splitting alone is timed apart, with the
+// Phong is timed three times: as a still scene draws it (the pieces are kept from the
+// first frame), with the camera turning a little every frame (each frame's pieces are
+// new), and with keeping turned off. The splitting alone is timed apart, with the
 // matrices and culling of the frames.
 //
 // It also builds a 128 x 128 x 128 noise map with 4 octaves and prints its build time
@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <cstdio>
 #include <functional>
@@ -46,8 +47,9 @@ double cpuMilliseconds() {
 }
 
 struct timing {
-  double wall = 0;  // median milliseconds a frame
-  double cpu = 0;   // median CPU milliseconds a frame, all threads
+  double wall = 0;     // median milliseconds a frame
+  double fastest = 0;  // the fastest frame's milliseconds
+  double cpu = 0;      // median CPU milliseconds a frame, all threads
 };
 
 double median(std::vector<double> values) {
@@ -66,7 +68,7 @@ timing medianFrame(const std::function<void()>& frame) {
     cpu.push_back(cpuMilliseconds() - cpuStart);
     wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
   }
-  return {median(wall), median(cpu)};
+  return {median(wall), *std::min_element(wall.begin(), wall.end()), median(cpu)};
 }
 
 // A phong shader that notes the triangle lists it is given and how it sees them, so
@@ -129,6 +131,20 @@ int main() {
   const timing keptFrame = timeFrames(phong);
   const long long pieces = (phong.piecesDrawn() - drawnBefore) / (frames + 1);
   const long long splitInKept = phong.piecesSplit() - splitBefore;
+  // The camera turning a little about the sphere every frame: nothing can be kept.
+  const vector4 still = theScene.camera;
+  int step = 0;
+  ball.ownShader = &phong;
+  timing movingFrame;
+  quietly([&] {
+    movingFrame = medianFrame([&] {
+      const float angle = 0.002f * static_cast<float>(++step);
+      theScene.camera = vector4(still.x + still.z * std::sin(angle), still.y, still.z * std::cos(angle), 1);
+      theScene.drawFrame(false, "");
+    });
+  });
+  theScene.camera = still;
+  const long long splitMoving = phong.piecesSplit() - splitBefore - splitInKept;
   phong.keepPieces(false);
   const timing splitFrame = timeFrames(phong);
   phong.noting = true;
@@ -156,16 +172,24 @@ int main() {
 
   std::printf("sphere of resolution 16: %d triangles, %d x %d pixels, %d frames\n", ball.triangleCount, pictureSize,
               pictureSize, frames);
-  std::printf("                                      median frame   CPU (all threads)\n");
-  std::printf("gouraud:                              %8.2f ms    %8.2f ms\n", gouraudFrame.wall, gouraudFrame.cpu);
-  std::printf("phong, pieces kept (still scene):     %8.2f ms    %8.2f ms   %lld pieces per frame, %lld split in %d "
-              "frames\n",
-              keptFrame.wall, keptFrame.cpu, pieces, splitInKept, frames + 1);
-  std::printf("phong, pieces split every frame:      %8.2f ms    %8.2f ms\n", splitFrame.wall, splitFrame.cpu);
-  std::printf("splitting alone, one frame's lists:   %8.2f ms    %8.2f ms   %d pieces\n", splitting.wall,
-              splitting.cpu, splitPieces);
-  std::printf("ratio, still scene:  %.2f (goal: at most 5)\n", keptFrame.wall / gouraudFrame.wall);
-  std::printf("ratio, moving scene: %.2f\n", splitFrame.wall / gouraudFrame.wall);
+  std::printf("                                     median frame  fastest  CPU (all threads)\n");
+  auto row = [](const char* what, const timing& t) {
+    std::printf("%-36s %9.2f ms %8.2f ms %8.2f ms", what, t.wall, t.fastest, t.cpu);
+  };
+  row("gouraud:", gouraudFrame);
+  std::printf("\n");
+  row("phong, pieces kept (still scene):", keptFrame);
+  std::printf("   %lld pieces per frame, %lld split in %d frames\n", pieces, splitInKept, frames + 1);
+  row("phong, camera turning every frame:", movingFrame);
+  std::printf("   %lld pieces split per frame\n", splitMoving / frames);
+  row("phong, keeping turned off:", splitFrame);
+  std::printf("\n");
+  row("splitting alone, one frame's lists:", splitting);
+  std::printf("   %d pieces\n", splitPieces);
+  std::printf("ratio to gouraud, still scene:  %.2f median, %.2f fastest (goal: at most 5)\n",
+              keptFrame.wall / gouraudFrame.wall, keptFrame.fastest / gouraudFrame.fastest);
+  std::printf("ratio to gouraud, moving scene: %.2f median, %.2f fastest\n", movingFrame.wall / gouraudFrame.wall,
+              movingFrame.fastest / gouraudFrame.fastest);
 
   noiseMap noise;
   noise.size = 128;

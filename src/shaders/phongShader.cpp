@@ -47,7 +47,7 @@ void phongShader::drawTriangles(int, int triangleCount, const vertexRecord* vert
   }
   split += pieces.pieceCount();
   drawn += pieces.pieceCount();
-  const phongSubdivisionCache::list* made = keeping ? kept.keep(pieces, true, false) : nullptr;
+  const phongSubdivisionCache::list* made = keeping ? kept.keep(pieces) : nullptr;
   if (made)
     made->draw();
   else

@@ -174,47 +174,40 @@ void phongSubdivision::subdivideFan(const windowProjection& projection, int coun
 }
 
 void phongSubdivision::draw(int texCoordComponents, int texCoordUnit) const {
-  drawIndexed(vertices.data(), indices.data(), indices.size(), 0, 0, texCoordComponents, texCoordUnit);
+  drawIndexed(vertices.data(), vertices.size(), indices.data(), indices.size(), texCoordComponents, texCoordUnit);
 }
 
-void phongSubdivision::drawIndexed(const corner* corners, const GLuint* indices, std::size_t indexCount,
-                                   GLuint vertexBuffer, GLuint indexBuffer, int texCoordComponents, int texCoordUnit) {
-  if (indexCount == 0) return;
+void phongSubdivision::drawIndexed(const corner* corners, std::size_t cornerCount, const GLuint* indices,
+                                   std::size_t indexCount, int texCoordComponents, int texCoordUnit) {
+  if (indexCount == 0 || cornerCount == 0) return;
   constexpr GLsizei stride = sizeof(corner);
-  // Every source not in a buffer object comes from memory: no buffer may stay bound for it.
+  // The pieces come from memory: no buffer object may be bound as their source.
   const bool binds = glBindBuffer != nullptr;
   if (binds) {
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
-  } else if (vertexBuffer || indexBuffer) {
-    return;
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
   }
-  // In a buffer object the arrays start at offset 0.
-  const auto at = [&](std::size_t offset) -> const void* {
-    if (vertexBuffer) return reinterpret_cast<const void*>(offset);
-    return reinterpret_cast<const char*>(corners) + offset;
-  };
-  const GLuint* firstIndex = indexBuffer ? nullptr : indices;
   const bool selectsUnits = glClientActiveTexture != nullptr;
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_NORMAL_ARRAY);
-  glVertexPointer(3, GL_FLOAT, stride, at(offsetof(corner, position)));
-  glNormalPointer(GL_FLOAT, stride, at(offsetof(corner, normal)));
+  glVertexPointer(3, GL_FLOAT, stride, corners->position);
+  glNormalPointer(GL_FLOAT, stride, corners->normal);
   const bool textured = texCoordComponents > 0 && (selectsUnits || texCoordUnit == 0);
   if (textured) {
     if (selectsUnits) glClientActiveTexture(GL_TEXTURE0 + texCoordUnit);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glTexCoordPointer(texCoordComponents, GL_FLOAT, stride, at(offsetof(corner, texCoord)));
+    glTexCoordPointer(texCoordComponents, GL_FLOAT, stride, corners->texCoord);
   }
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_INT, firstIndex);
+  // With the range of the indices given, the driver need not look for it.
+  if (glDrawRangeElements)
+    glDrawRangeElements(GL_TRIANGLES, 0, static_cast<GLuint>(cornerCount - 1), static_cast<GLsizei>(indexCount),
+                        GL_UNSIGNED_INT, indices);
+  else
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_INT, indices);
   if (textured) {
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     if (selectsUnits) glClientActiveTexture(GL_TEXTURE0);
   }
   glDisableClientState(GL_VERTEX_ARRAY);
   glDisableClientState(GL_NORMAL_ARRAY);
-  if (binds) {
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-  }
 }

@@ -51,6 +51,13 @@ class phongSubdivision {
     projections.clear();
     indices.clear();
   }
+  // Gives the pieces' corners and indices away in these arrays and takes the arrays'
+  // memory in exchange for the pieces to come: no copy is made.
+  void handOver(std::vector<corner>& cornersTaken, std::vector<GLuint>& indicesTaken) {
+    vertices.swap(cornersTaken);
+    indices.swap(indicesTaken);
+    clear();
+  }
   // The triangle (a, b, c) with its normals and stored texture coordinates, split into
   // pieces appended to the arrays in drawing order; a piece's corners come in the order
   // of the triangle's. texCoords may be null.
@@ -65,11 +72,9 @@ class phongSubdivision {
   // texCoordComponents > 0 also the texture coordinates (that many of them) for
   // texCoordUnit. The arrays are disabled again afterwards and client unit 0 selected.
   void draw(int texCoordComponents = 0, int texCoordUnit = 0) const;
-  // Draws indexCount indices of pieces as draw does, from corners and indices laid out
-  // as these arrays are: in memory, or with a buffer object given, at those offsets in
-  // it. The buffer bindings are 0 again afterwards.
-  static void drawIndexed(const corner* corners, const GLuint* indices, std::size_t indexCount, GLuint vertexBuffer,
-                          GLuint indexBuffer, int texCoordComponents, int texCoordUnit);
+  // Draws indexCount indices of pieces made of cornerCount corners as draw does.
+  static void drawIndexed(const corner* corners, std::size_t cornerCount, const GLuint* indices,
+                          std::size_t indexCount, int texCoordComponents, int texCoordUnit);
 
   // The corners, each once, in the order they were made (a triangle's own three first).
   std::vector<corner>& corners() { return vertices; }

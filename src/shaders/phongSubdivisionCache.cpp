@@ -15,36 +15,12 @@ bool sameBits(const std::vector<float>& a, const std::vector<float>& b) {
   return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0);
 }
 
-bool buffersAvailable() {
-  return glGenBuffers && glBindBuffer && glBufferData && glDeleteBuffers && glGetBufferParameteriv;
-}
-
-// Fills the buffer object (made when id is 0) with bytes of data; false when OpenGL
-// could not store them all.
-bool fill(GLenum target, GLuint& id, const void* data, std::size_t bytes) {
-  if (id == 0) glGenBuffers(1, &id);
-  if (id == 0) return false;
-  glBindBuffer(target, id);
-  glBufferData(target, static_cast<GLsizeiptr>(bytes), data, GL_STATIC_DRAW);
-  GLint stored = 0;
-  glGetBufferParameteriv(target, GL_BUFFER_SIZE, &stored);
-  glBindBuffer(target, 0);
-  return stored >= 0 && static_cast<std::size_t>(stored) == bytes;
-}
-
 }  // namespace
 
 void phongSubdivisionCache::list::draw(int texCoordComponents, int texCoordUnit) const {
-  if (vertexBuffer && indexBuffer) {
-    phongSubdivision::drawIndexed(nullptr, nullptr, indexCount, vertexBuffer, indexBuffer, texCoordComponents,
-                                  texCoordUnit);
-  } else if (!indicesKept.empty()) {
-    phongSubdivision::drawIndexed(cornersKept.data(), indicesKept.data(), indicesKept.size(), 0, 0,
-                                  texCoordComponents, texCoordUnit);
-  }
+  phongSubdivision::drawIndexed(cornersKept.data(), cornersKept.size(), indicesKept.data(), indicesKept.size(),
+                                texCoordComponents, texCoordUnit);
 }
-
-phongSubdivisionCache::~phongSubdivisionCache() { clear(); }
 
 void phongSubdivisionCache::start(const phongSubdivision::windowProjection& projection) {
   described.clear();
@@ -87,73 +63,36 @@ const phongSubdivisionCache::list* phongSubdivisionCache::find() {
   return nullptr;
 }
 
-bool phongSubdivisionCache::upload(list& l, const phongSubdivision& pieces) {
-  if (!buffersAvailable()) return false;
-  const std::vector<phongSubdivision::corner>& corners = pieces.corners();
-  const std::vector<GLuint>& indices = pieces.pieceIndices();
-  return fill(GL_ARRAY_BUFFER, l.vertexBuffer, corners.data(), corners.size() * sizeof corners[0]) &&
-         fill(GL_ELEMENT_ARRAY_BUFFER, l.indexBuffer, indices.data(), indices.size() * sizeof indices[0]);
-}
+const phongSubdivisionCache::list* phongSubdivisionCache::keep(phongSubdivision& pieces) {
+  const std::size_t bytes = described.size() * sizeof(float) +
+                            pieces.corners().size() * sizeof(phongSubdivision::corner) +
+                            pieces.pieceIndices().size() * sizeof(GLuint);
+  if (pieces.pieceIndices().empty() || bytes > maxBytes) return nullptr;
 
-const phongSubdivisionCache::list* phongSubdivisionCache::keep(const phongSubdivision& pieces, bool useBuffers,
-                                                               bool keepInMemory) {
-  const std::size_t pieceBytes = pieces.corners().size() * sizeof(phongSubdivision::corner) +
-                                 pieces.pieceIndices().size() * sizeof(GLuint);
-  const std::size_t descriptionBytes = described.size() * sizeof(float);
-  // At most: the description, the buffer objects and a copy in memory.
-  const std::size_t most = descriptionBytes + (useBuffers && keepInMemory ? 2 : 1) * pieceBytes;
-  if (pieces.pieceIndices().empty() || most > maxBytes) return nullptr;
-
-  // Room for the new list: the lists drawn longest ago go first. Their buffer objects
-  // are taken over when there are any.
+  // Room for the new list: the lists drawn longest ago are given up until it fits. The
+  // place of the last one given up is taken over, so that its arrays serve the next
+  // splitting.
   if (lists.capacity() < maxLists) lists.reserve(maxLists);
-  GLuint vertexBuffer = 0, indexBuffer = 0;
-  while (!lists.empty() && (static_cast<int>(lists.size()) >= maxLists || bytesKept() + most > maxBytes)) {
+  list* l = nullptr;
+  while (!lists.empty() && (static_cast<int>(lists.size()) >= maxLists || bytesKept() + bytes > maxBytes)) {
     auto gone = std::min_element(lists.begin(), lists.end(),
                                  [](const list& a, const list& b) { return a.lastUse < b.lastUse; });
-    if (!vertexBuffer && !indexBuffer) {
-      std::swap(vertexBuffer, gone->vertexBuffer);
-      std::swap(indexBuffer, gone->indexBuffer);
+    if (bytesKept() - gone->bytes + bytes <= maxBytes) {
+      l = &*gone;
+      break;
     }
-    release(*gone);
     lists.erase(gone);
   }
-
-  list& l = lists.emplace_back();
-  l.triangles = described;
-  l.projection = describedProjection;
-  l.vertexBuffer = vertexBuffer;
-  l.indexBuffer = indexBuffer;
-  l.lastUse = ++clock;
-  l.bytes = descriptionBytes;
-  const bool buffered = useBuffers && upload(l, pieces);
-  if (buffered) {
-    l.indexCount = pieces.pieceIndices().size();
-    l.bytes += pieceBytes;
-  } else {
-    release(l);
-  }
-  if (!buffered || keepInMemory) {
-    l.cornersKept = pieces.corners();
-    l.indicesKept = pieces.pieceIndices();
-    l.indexCount = l.indicesKept.size();
-    l.bytes += pieceBytes;
-  }
-  return &l;
+  if (!l) l = &lists.emplace_back();
+  l->triangles = described;
+  l->projection = describedProjection;
+  l->lastUse = ++clock;
+  l->bytes = bytes;
+  pieces.handOver(l->cornersKept, l->indicesKept);
+  return l;
 }
 
-void phongSubdivisionCache::release(list& l) {
-  if (glDeleteBuffers) {
-    if (l.vertexBuffer) glDeleteBuffers(1, &l.vertexBuffer);
-    if (l.indexBuffer) glDeleteBuffers(1, &l.indexBuffer);
-  }
-  l.vertexBuffer = l.indexBuffer = 0;
-}
-
-void phongSubdivisionCache::clear() {
-  for (list& l : lists) release(l);
-  lists.clear();
-}
+void phongSubdivisionCache::clear() { lists.clear(); }
 
 std::size_t phongSubdivisionCache::bytesKept() const {
   std::size_t sum = 0;

@@ -12,15 +12,15 @@
 // The pieces of the triangle lists split lately, kept for the frames that follow. While a
 // list's corners, normals and texture coordinates, the matrices, the viewport and the
 // culling are exactly (bit for bit) those it was split with, its pieces are the same, so
-// they are drawn again without being split: from buffer objects where OpenGL has them,
-// so the driver need not copy them either.
+// they are drawn again without being split.
 //
 // Use: describe the triangles to draw (start, then addTriangle for each), look them up
 // with find, and when they are not kept, split them and hand the pieces to keep.
 //
 // A few lists are kept (a sphere draws its triangles twice a frame, once for each side),
 // the one drawn longest ago given up first, and never more than maxBytes in all; a list
-// too big for that is not kept.
+// too big for that is not kept. The pieces stay in memory: the software renderer draws
+// them from there faster than from buffer objects.
 class phongSubdivisionCache {
  public:
   static constexpr int maxLists = 16;
@@ -29,9 +29,8 @@ class phongSubdivisionCache {
   // A kept list of pieces.
   class list {
    public:
-    int pieceCount() const { return static_cast<int>(indexCount / 3); }
-    // The pieces' corners and indices as phongSubdivision made them, when they are kept
-    // in memory (without buffer objects, or when asked for); empty otherwise.
+    int pieceCount() const { return static_cast<int>(indicesKept.size() / 3); }
+    // The pieces' corners and indices as phongSubdivision made them.
     const std::vector<phongSubdivision::corner>& corners() const { return cornersKept; }
     const std::vector<GLuint>& indices() const { return indicesKept; }
     // Draws the pieces as phongSubdivision::draw does.
@@ -43,18 +42,9 @@ class phongSubdivisionCache {
     phongSubdivision::windowProjection projection{};
     std::vector<phongSubdivision::corner> cornersKept;
     std::vector<GLuint> indicesKept;
-    GLuint vertexBuffer = 0, indexBuffer = 0;
-    std::size_t indexCount = 0;
     std::size_t bytes = 0;
     std::uint64_t lastUse = 0;
   };
-
-  phongSubdivisionCache() = default;
-  // Buffer objects are deleted in the OpenGL context current then (they are shared by
-  // the contexts of the window and its off-screen buffers).
-  ~phongSubdivisionCache();
-  phongSubdivisionCache(const phongSubdivisionCache&) = delete;
-  phongSubdivisionCache& operator=(const phongSubdivisionCache&) = delete;
 
   // Begins the description of a list of triangles seen through projection.
   void start(const phongSubdivision::windowProjection& projection);
@@ -62,13 +52,13 @@ class phongSubdivisionCache {
   void addTriangle(const vector4& a, const vector4& b, const vector4& c, const vector4& na, const vector4& nb,
                    const vector4& nc, const vector4* ta, const vector4* tb, const vector4* tc);
 
-  // The kept pieces of the triangles described since start, or null.
+  // The kept pieces of the triangles described since start, or null. The list stays
+  // valid until the next keep or clear.
   const list* find();
   // Keeps pieces, split from the triangles described since start, and returns them, or
-  // null when they are too many to keep. With useBuffers they go into buffer objects
-  // where OpenGL has them (and stay in memory too with keepInMemory); otherwise they are
-  // copied.
-  const list* keep(const phongSubdivision& pieces, bool useBuffers, bool keepInMemory);
+  // null when they are too many to keep. The pieces' arrays are taken over (pieces is
+  // left empty, with the arrays of a list given up to split into next).
+  const list* keep(phongSubdivision& pieces);
 
   // Forgets every kept list.
   void clear();
@@ -77,8 +67,6 @@ class phongSubdivisionCache {
 
  private:
   static bool sameProjection(const phongSubdivision::windowProjection& a, const phongSubdivision::windowProjection& b);
-  void release(list& l);
-  static bool upload(list& l, const phongSubdivision& pieces);
 
   std::vector<list> lists;
   std::vector<float> described;

@@ -296,7 +296,7 @@ TEST_F(PhongDrawing, KeptPiecesDrawTheSamePictureUntilAMatrixOrAVertexChanges) {
   EXPECT_EQ(frame(), splitEachTime);
   const long long split = phong.piecesSplit();
   EXPECT_GT(split, 1000);
-  // Drawn again from the kept pieces (out of buffer objects), leaving none bound.
+  // Drawn again from the kept pieces, leaving no buffer object bound.
   EXPECT_EQ(frame(), splitEachTime);
   EXPECT_EQ(phong.piecesSplit(), split);
   EXPECT_EQ(phong.piecesDrawn(), 2 * split);

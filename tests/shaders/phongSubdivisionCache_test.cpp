@@ -1,7 +1,6 @@
 // The pieces kept from frame to frame: found again only for the very triangles,
 // matrices, viewport and culling they were split with, and never more than a few lists.
-// These tests keep the pieces in memory and need no OpenGL; drawing from buffer objects
-// is checked with the phong shader.
+// No OpenGL: drawing the kept pieces is checked with the phong shader.
 #include "shaders/phongSubdivisionCache.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +56,11 @@ const phongSubdivisionCache::list* draw(phongSubdivisionCache& cache, const draw
   describe(cache, d);
   const phongSubdivisionCache::list* kept = cache.find();
   if (found) *found = kept != nullptr;
-  if (!kept) kept = cache.keep(split(d), false, false);
+  if (!kept) {
+    phongSubdivision pieces = split(d);
+    kept = cache.keep(pieces);
+    EXPECT_EQ(pieces.pieceCount(), 0);
+  }
   return kept;
 }
 
