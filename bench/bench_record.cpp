@@ -229,6 +229,10 @@ int main(int argc, char** argv) {
   ratio("whole recording / ffmpeg:", fps(frames, whole.wall) / cliFps, fps(frames, whole.cpu) / cliCpuFps,
         " (goal: at least 0.8)");
   ratio("whole recording / drawing:", drawing.wall / whole.wall, drawing.cpu / whole.cpu, "");
+  // Every frame is drawn and shown before it is copied: the recording cannot beat this.
+  ratio("drawing alone / ffmpeg:", fps(frames, drawing.wall) / cliFps, fps(frames, drawing.cpu) / cliCpuFps,
+        " (the most the whole recording can reach)");
+  ratio("whole / encoding in turn:", inTurn.wall / whole.wall, inTurn.cpu / whole.cpu, "");
   ratio("encoding / ffmpeg:", fps(frames * encodingPasses, encoding.wall) / cliFps,
         fps(frames * encodingPasses, encoding.cpu) / cliCpuFps, "");
   fs::remove_all(scratch);
