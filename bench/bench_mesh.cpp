@@ -39,7 +39,6 @@
 #include "imagefile/image.h"
 #include "language/tokenReader.h"
 #include "platform/HeadlessGLContext.h"
-#include "platform/LargePages.h"
 #include "render/OpenGLWin.h"
 #include "render/scene.h"
 #include "shaders/textureShader.h"
@@ -396,7 +395,6 @@ std::string gridPath(const std::string& dir, int n, bool indexed) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  platform::restartWithLargePages(argv);
   std::string option = argc > 1 ? argv[1] : "";
   if (option == "--load" && argc > 2) {
     int triangles = 0;

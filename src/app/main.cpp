@@ -6,7 +6,6 @@
 #include "app/commandLine.h"
 #include "app/renderBatch.h"
 #include "diagnostics/Diagnostics.h"
-#include "platform/LargePages.h"
 #include "platform/MessageBox.h"
 #include "platform/PrivateDisplay.h"
 #include "platform/WindowSystem.h"
@@ -58,8 +57,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "scenolux: %s\n\n%s", line.error.c_str(), usageText());
     return 2;
   }
-  platform::restartWithLargePages(argv);
-
   openConsole();
   printBanner();
 
