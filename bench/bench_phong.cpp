@@ -4,7 +4,8 @@
 // ratio (goal: phong at most 5 x gouraud) and the pieces phong draws per frame. Each
 // frame ends with glFinish, so the GL work is counted; the CPU time of the frame (all
 // threads of the process, the renderer's too) is printed beside it, since it varies
-// less than the wall-clock time on a busy machine.
+// less than the wall-clock time on a busy machine, and so are the pages faulted in a
+// frame (memory the C library gave back to the system and the frame took again).
 //
 // Phong is timed three times: as a still scene draws it (the pieces are kept from the
 // first frame), with the camera turning a little every frame (each frame's pieces are
@@ -16,6 +17,7 @@
 //
 // Run under an X display: scripts/with-display.sh build/<preset>/bench/bench_phong
 #include <GL/glew.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -50,7 +52,14 @@ struct timing {
   double wall = 0;     // median milliseconds a frame
   double fastest = 0;  // the fastest frame's milliseconds
   double cpu = 0;      // median CPU milliseconds a frame, all threads
+  double faults = 0;   // pages faulted in a frame, on average
 };
+
+long pageFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt + usage.ru_majflt;
+}
 
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -60,6 +69,7 @@ double median(std::vector<double> values) {
 
 timing medianFrame(const std::function<void()>& frame) {
   std::vector<double> wall, cpu;
+  const long faultsBefore = pageFaults();
   for (int i = 0; i < frames; ++i) {
     const auto start = std::chrono::steady_clock::now();
     const double cpuStart = cpuMilliseconds();
@@ -68,7 +78,8 @@ timing medianFrame(const std::function<void()>& frame) {
     cpu.push_back(cpuMilliseconds() - cpuStart);
     wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
   }
-  return {median(wall), *std::min_element(wall.begin(), wall.end()), median(cpu)};
+  const double faults = static_cast<double>(pageFaults() - faultsBefore) / frames;
+  return {median(wall), *std::min_element(wall.begin(), wall.end()), median(cpu), faults};
 }
 
 // A phong shader that notes the triangle lists it is given and how it sees them, so
@@ -172,9 +183,9 @@ int main() {
 
   std::printf("sphere of resolution 16: %d triangles, %d x %d pixels, %d frames\n", ball.triangleCount, pictureSize,
               pictureSize, frames);
-  std::printf("                                     median frame  fastest  CPU (all threads)\n");
+  std::printf("                                     median frame  fastest  CPU (all threads)  page faults\n");
   auto row = [](const char* what, const timing& t) {
-    std::printf("%-36s %9.2f ms %8.2f ms %8.2f ms", what, t.wall, t.fastest, t.cpu);
+    std::printf("%-36s %9.2f ms %8.2f ms %8.2f ms %12.0f", what, t.wall, t.fastest, t.cpu, t.faults);
   };
   row("gouraud:", gouraudFrame);
   std::printf("\n");

@@ -1,6 +1,7 @@
 #include "shaders/phongShader.h"
 
 void phongShader::begin() {
+  phongSubdivision::keepFreedMemory();
   glEnable(GL_LIGHTING);
   glShadeModel(GL_SMOOTH);
 }

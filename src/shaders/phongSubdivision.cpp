@@ -4,6 +4,10 @@
 #include <cstddef>
 #include <limits>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 void store(float* out, const vector4& v, int n) {
@@ -18,6 +22,16 @@ double edgeLength(const double* p, const double* q) {
 }
 
 }  // namespace
+
+void phongSubdivision::keepFreedMemory() {
+  static const bool kept = [] {
+#ifdef __GLIBC__
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#endif
+    return true;
+  }();
+  (void)kept;
+}
 
 phongSubdivision::windowProjection phongSubdivision::fromOpenGL() {
   double modelview[16], projectionMatrix[16];

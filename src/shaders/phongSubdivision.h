@@ -41,6 +41,12 @@ class phongSubdivision {
     bool frontCounterClockwise = true;
   };
 
+  // Tens of thousands of pieces a frame make a software renderer allocate megabytes for
+  // its bins every frame and free them at the end of it; the C library would give that
+  // memory back to the system each time and fault it in again, page by page, on the
+  // next frame. Once called, freed memory stays with the process (up to 64 MB).
+  static void keepFreedMemory();
+
   // The projection in force in OpenGL: its modelview and projection matrices, viewport
   // and face culling.
   static windowProjection fromOpenGL();

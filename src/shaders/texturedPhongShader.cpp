@@ -2,6 +2,7 @@
 
 void texturedPhongShader::drawPolygon(int count, const vector4* vertices, const vector4* normals, vector4 faceNormal,
                                       const vector4* texCoords) {
+  phongSubdivision::keepFreedMemory();
   beginPolygon(count, vertices, normals, faceNormal, texCoords);
   pieces.clear();
   pieces.subdivideFan(phongSubdivision::fromOpenGL(), count, vertices, normals, texCoords);
