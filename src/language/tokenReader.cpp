@@ -33,6 +33,10 @@ inline char lowered(unsigned char c) { return static_cast<char>(c >= 'A' && c <=
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Powers of ten that are exact doubles.
+constexpr double powersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 }  // namespace
 
 tokenReader::tokenReader() = default;
@@ -223,8 +227,6 @@ double tokenReader::convertNumber(const char* begin, const char* end) {
   // The quick route: a mantissa of at most 19 digits that fits in 53 bits, scaled by a
   // power of ten up to 10^22. Both are exact doubles, so one multiplication or division
   // rounds the exact value once, to the double that the general route finds too.
-  static constexpr double powersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                           1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   const char* p = begin;
   bool negative = false;
   if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
@@ -303,6 +305,32 @@ double tokenReader::convertDecimal(const char* begin, const char* end) {
 bool tokenReader::readNumberInBuffer(double& out) {
   const char* bytes = data;
   std::size_t at = pos;
+  // Most numbers in big files are plain decimals, [sign] digits [. digits], followed by
+  // a blank: those are scanned and converted in one pass, the same way convertNumber's
+  // quick route converts them. Anything else (an exponent, a sign inside, more digits
+  // than that route takes, the buffer's end) goes through the scan below.
+  {
+    std::size_t q = at;
+    const bool negative = q < filled && bytes[q] == '-';
+    if (q < filled && (bytes[q] == '-' || bytes[q] == '+')) ++q;
+    std::uint64_t mantissa = 0;
+    int digits = 0, fractionDigits = 0;
+    for (; q < filled && isDigit(bytes[q]) && digits < 20; ++q, ++digits)
+      mantissa = mantissa * 10 + static_cast<unsigned>(bytes[q] - '0');
+    if (q < filled && bytes[q] == '.') {
+      for (++q; q < filled && isDigit(bytes[q]) && digits < 20; ++q, ++digits, ++fractionDigits)
+        mantissa = mantissa * 10 + static_cast<unsigned>(bytes[q] - '0');
+    }
+    if (q < filled && digits > 0 && digits <= 19 && mantissa <= (std::uint64_t{1} << 53) &&
+        endsWord(static_cast<unsigned char>(bytes[q]))) {
+      double value = static_cast<double>(mantissa);
+      if (mantissa != 0 && fractionDigits > 0) value /= powersOfTen[fractionDigits];
+      out = negative ? -value : value;
+      if (bytes[q] == '\n') ++line;
+      pos = q + 1;  // the delimiter is consumed, as readWord does
+      return true;
+    }
+  }
   while (at < filled && (byteClasses.of[static_cast<unsigned char>(bytes[at])] & numberBit)) ++at;
   // The word must end inside the buffer (at a delimiter or byte 255), or at the end of
   // the file; a word cut by the buffer's end, or one holding any other byte, goes the

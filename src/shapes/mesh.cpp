@@ -167,26 +167,41 @@ void mesh::readFaceList(tokenReader& reader, int faceCount) {
   triangles.reserve(6 * expected);
   vertices.reserve(expected + expected / 8);
   corners.reserve(static_cast<int>(expected));
+  // Faces are read a batch at a time and merged after it: the cells their corners will be
+  // looked up in are fetched from memory while the rest of the batch is read, instead of
+  // each new corner waiting for its cell. Reading reports no merge and merging reports
+  // nothing, so the order changes neither the messages nor the vertices.
+  constexpr int batchSize = 16;
   wordBuffer word;
-  for (int f = 0; f < faceCount; ++f) {
-    reader.readWord(word);
-    if (!equals(word, "face"))
-      reportError(
-          reader, word,
-          "Insufficient number of faces or objects for mesh: %s\nEncountered '%s' before all faces were complete",
-          objectName, word);
-    int cornerCount = 0;
-    long at = reader.tell();
-    if (!reader.readInt(cornerCount)) reportErrorHere(reader, "Syntax error in face command.  # Vertices not found.");
-    if (cornerCount < 0) reportErrorAt(reader, at, "Vertex count %d of a face cannot be negative", cornerCount);
+  for (int f = 0; f < faceCount;) {
+    const int batchEnd = std::min(faceCount, f + batchSize);
     positions.clear();
-    for (int c = 0; c < cornerCount; ++c) {
-      vector4 p(0, 0, 0, 1);
-      if (!reader.readFloat(p.x) || !reader.readFloat(p.y) || !reader.readFloat(p.z))
-        reportErrorHere(reader, "Syntax error in face command.  Too few coordinates for Vertex #%d.", c + 1);
-      positions.push_back(p);
+    cornerCounts.clear();
+    for (; f < batchEnd; ++f) {
+      reader.readWord(word);
+      if (!equals(word, "face"))
+        reportError(
+            reader, word,
+            "Insufficient number of faces or objects for mesh: %s\nEncountered '%s' before all faces were complete",
+            objectName, word);
+      int cornerCount = 0;
+      long at = reader.tell();
+      if (!reader.readInt(cornerCount)) reportErrorHere(reader, "Syntax error in face command.  # Vertices not found.");
+      if (cornerCount < 0) reportErrorAt(reader, at, "Vertex count %d of a face cannot be negative", cornerCount);
+      for (int c = 0; c < cornerCount; ++c) {
+        vector4 p(0, 0, 0, 1);
+        if (!reader.readFloat(p.x) || !reader.readFloat(p.y) || !reader.readFloat(p.z))
+          reportErrorHere(reader, "Syntax error in face command.  Too few coordinates for Vertex #%d.", c + 1);
+        corners.prefetch(p);
+        positions.push_back(p);
+      }
+      cornerCounts.push_back(cornerCount);
     }
-    addPolygon(cornerCount, positions.data());
+    const vector4* face = positions.data();
+    for (int count : cornerCounts) {
+      addPolygon(count, face);
+      face += count;
+    }
   }
   texCoordsFromPositions();
 }

@@ -81,5 +81,6 @@ class mesh : public shape {
 
   vertexHash corners;              // finds shared corners while a face list is read
   std::vector<int> polygon;        // scratch: the corner indices of one face
-  std::vector<vector4> positions;  // scratch: the corner positions of one face
+  std::vector<vector4> positions;  // scratch: the corner positions of a few faces
+  std::vector<int> cornerCounts;   // scratch: how many of them each face has
 };

@@ -47,6 +47,12 @@ class vertexHash {
 
   int entered() const { return static_cast<int>(next.size()); }
 
+  // Starts fetching the cell a later find of p looks in first, so that the find need not
+  // wait for memory. Only a hint: it changes no answer.
+  void prefetch(const vector4& p) const {
+    if (!slots.empty() && isFinite(p)) __builtin_prefetch(&slots[hashOf(cellOf(p)) & (slots.size() - 1)]);
+  }
+
   // The answer of the full search, without the table of known answers.
   int findInCells(const vector4& p, const vertexRecord* vertices, int count);
 

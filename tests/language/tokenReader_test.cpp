@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -382,4 +383,49 @@ TEST_F(TokenReaderTest, NumberBeforeAWordOrAtTheEndOfTheFile) {
   EXPECT_EQ(value, 4);
   EXPECT_EQ(reader.line, 2);
   EXPECT_FALSE(reader.readNumber(value));
+}
+
+// The one-pass route for plain decimals against the general conversion at its edges: the
+// last digit count and mantissa it takes and the first it leaves, signed zeros, a lone
+// sign or point, and every byte that can end a word.
+TEST_F(TokenReaderTest, PlainDecimalsReadInOnePassMatchTheGeneralWay) {
+  const char* words[] = {"0",
+                         "-0",
+                         "+0.000",
+                         "-.5",
+                         "5.",
+                         "0.1",
+                         "0.0997",
+                         "-123.456",
+                         "1234567890123456789",
+                         "12345678901234567890",
+                         "0.1234567890123456789",
+                         "0.12345678901234567890",
+                         "9007199254740992",
+                         "9007199254740993",
+                         "900719925474099.3",
+                         "900719925474099.2",
+                         "0000000000000000000001.5",
+                         "1.5e3",
+                         "1-1",
+                         "."};
+  const char* ends[] = {" ", "\n", "\r\n", "\t", "\b", "\xff", "\f", "\v"};
+  for (const char* end : ends) {
+    std::string text;
+    for (const char* w : words) text += std::string(w) + end;
+    text += "7";
+    open(text);
+    for (const char* w : words) {
+      double value = 0;
+      ASSERT_TRUE(reader.readNumber(value)) << w;
+      double wanted = tokenReader::convertDecimal(w, w + std::strlen(w));
+      EXPECT_EQ(std::memcmp(&value, &wanted, sizeof value), 0) << w << " read as " << value << ", not " << wanted;
+      // Every line feed passed, and only those, is counted.
+      EXPECT_EQ(reader.line, std::count(text.begin(), text.begin() + reader.tell(), '\n')) << w;
+    }
+    double last = 0;
+    ASSERT_TRUE(reader.readNumber(last));
+    EXPECT_EQ(last, 7);
+    EXPECT_TRUE(reader.atEnd());
+  }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -122,6 +123,48 @@ TEST_F(MeshTest, FaceListCubeHasEightSmoothCorners) {
   expectNear(hi, 1, 1, 1, 1);
   expectNear(m->center(), 0.5f, 0.5f, 0.5f, 1);
   expectNear(m->extent(), 1, 1, 1, 1);
+}
+
+// A face list is read a few faces at a time and merged after; the mesh is the one that
+// building it face by face gives: the same vertices in the same order, the same triangles.
+// Faces of every corner count (none, one and two too), corners shared across the batches,
+// near-equal corners within the merge distance and ones just outside it.
+TEST_F(MeshTest, FaceListReadInBatchesEqualsBuildingItFaceByFace) {
+  std::mt19937 random(5);
+  auto coordinate = [&] {
+    const float grid[] = {0.0f, 0.1f, 0.2f, 0.3f, 0.5f, 1.0f};
+    float c = grid[random() % 6];
+    switch (random() % 8) {
+      case 0: return c + 4e-7f;  // merges with the grid point
+      case 1: return c + 3e-6f;  // does not
+      default: return c;
+    }
+  };
+  const int faceCount = 203;
+  std::string body = std::to_string(faceCount) + "\n";
+  mesh built;
+  for (int f = 0; f < faceCount; ++f) {
+    int corners = static_cast<int>(random() % 7);
+    std::vector<vector4> points;
+    body += "face " + std::to_string(corners);
+    for (int c = 0; c < corners; ++c) {
+      vector4 p(coordinate(), coordinate(), coordinate(), 1);
+      points.push_back(p);
+      char text[96];
+      std::snprintf(text, sizeof text, "  %.9g %.9g %.9g", p.x, p.y, p.z);
+      body += text;
+    }
+    body += "\n";
+    built.addPolygon(corners, points.data());
+  }
+  auto m = load(body + "end");
+  ASSERT_EQ(m->vertexCount(), built.vertexCount());
+  for (int i = 0; i < m->vertexCount(); ++i)
+    ASSERT_EQ(std::memcmp(&m->vertexArray()[i].position, &built.vertexArray()[i].position, sizeof(vector4)), 0)
+        << "vertex " << i;
+  EXPECT_EQ(indicesOf(*m), indicesOf(built));
+  EXPECT_GT(m->vertexCount(), 50);  // shared and separate corners both occurred
+  EXPECT_LT(m->vertexCount(), 400);
 }
 
 TEST_F(MeshTest, IndexedVertexKeywords) {
