@@ -153,6 +153,42 @@ INSTANTIATE_TEST_SUITE_P(
              std::to_string(r.height) + (r.bottomUp ? "_bottomUp" : "");
     });
 
+// Flat patches of the primaries, their mixes, greys and a skin tone come back as the
+// colours they were: the colour conversion's matrix and the sharing of colour samples.
+TEST(VideoEncoder, FlatColoursKeepTheirLevels) {
+  const rgb colours[] = {{255, 255, 255}, {0, 0, 0},     {255, 0, 0},   {0, 255, 0},    {0, 0, 255},
+                         {255, 255, 0},   {0, 255, 255}, {255, 0, 255}, {128, 128, 128}, {224, 172, 140}};
+  constexpr int patch = 32, across = 5, width = patch * across, height = patch * 2;
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4, 0);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const rgb& c = colours[(y / patch) * across + x / patch];
+      std::uint8_t* p = pixels.data() + (static_cast<std::size_t>(y) * width + x) * 4;
+      p[0] = static_cast<std::uint8_t>(c.blue);
+      p[1] = static_cast<std::uint8_t>(c.green);
+      p[2] = static_cast<std::uint8_t>(c.red);
+    }
+  testsupport::TempDir dir;
+  std::string name = dir.file("patches.avi");
+  {
+    VideoEncoder video;
+    ASSERT_TRUE(video.createFile(name, VideoKind::avi)) << video.reason();
+    ASSERT_TRUE(video.createStream(width, height, 10, "Video")) << video.reason();
+    ASSERT_TRUE(video.createCompressor()) << video.reason();
+    ASSERT_TRUE(video.setFormat(32, false)) << video.reason();
+    ASSERT_TRUE(video.writeFrame(pixels.data(), pixels.size())) << video.reason();
+    ASSERT_TRUE(video.close()) << video.reason();
+  }
+  VideoReader reader;
+  ASSERT_TRUE(reader.open(name)) << reader.reason();
+  std::vector<std::uint8_t> decoded;
+  ASSERT_TRUE(reader.nextFrame(decoded)) << reader.reason();
+  for (int i = 0; i < 10; ++i) {
+    int x = (i % across) * patch + patch / 2, y = (i / across) * patch + patch / 2;
+    EXPECT_TRUE(near(decoded, width, x, y, colours[i], 5)) << "patch " << i;
+  }
+}
+
 TEST(VideoEncoder, FailuresSayWhy) {
   testsupport::TempDir dir;
   {

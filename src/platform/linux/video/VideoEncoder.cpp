@@ -7,7 +7,6 @@ extern "C" {
 #include <libavutil/dict.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
-#include <libswscale/swscale.h>
 }
 
 #include <cerrno>
@@ -16,6 +15,7 @@ extern "C" {
 #include <new>
 
 #include "platform/linux/video/FfmpegReason.h"
+#include "platform/linux/video/PictureToYuv.h"
 
 namespace platform::ffmpeg {
 
@@ -58,7 +58,6 @@ struct VideoEncoder::State {
   AVFormatContext* file = nullptr;
   AVStream* stream = nullptr;
   AVCodecContext* encoder = nullptr;
-  SwsContext* converter = nullptr;
   AVFrame* frame = nullptr;
   AVPacket* packet = nullptr;
   int width = 0, height = 0;            // the pictures given
@@ -105,8 +104,6 @@ struct VideoEncoder::State {
   }
 
   void release() {
-    sws_freeContext(converter);
-    converter = nullptr;
     av_frame_free(&frame);
     av_packet_free(&packet);
     avcodec_free_context(&encoder);
@@ -210,9 +207,6 @@ bool VideoEncoder::setFormat(int bitsPerPixel, bool bottomUp) {
   s.bitsPerPixel = bitsPerPixel;
   s.bottomUp = bottomUp;
   s.stride = (static_cast<std::size_t>(s.width) * static_cast<std::size_t>(bitsPerPixel) + 31) / 32 * 4;
-  s.converter = sws_getContext(s.width, s.height, AV_PIX_FMT_BGR0, s.width, s.height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr,
-                               nullptr, nullptr);
-  if (!s.converter) return s.fail("Couldn't convert the pictures' colours for the encoder");
   s.frame = av_frame_alloc();
   s.packet = av_packet_alloc();
   if (!s.frame || !s.packet) return s.fail("Out of memory for the video frame");
@@ -242,14 +236,12 @@ bool VideoEncoder::writeFrame(const void* pixels, std::size_t size) {
   // Bottom-up rows are read from the last one with a negative step, which turns the
   // picture the right way up as it is converted.
   const auto* first = static_cast<const std::uint8_t*>(pixels);
-  int step = static_cast<int>(s.stride);
+  auto step = static_cast<std::ptrdiff_t>(s.stride);
   if (s.bottomUp) {
     first += s.stride * static_cast<std::size_t>(s.height - 1);
     step = -step;
   }
-  const std::uint8_t* planes[4] = {first, nullptr, nullptr, nullptr};
-  int steps[4] = {step, 0, 0, 0};
-  sws_scale(s.converter, planes, steps, 0, s.height, s.frame->data, s.frame->linesize);
+  pictureToYuv420(first, step, s.width, s.height, s.frame->data, s.frame->linesize);
   s.repeatLastColumnAndRow();
   s.frame->pts = s.nextPts++;
   // The MPEG-4 encoders take their fixed quantiser from each frame.
