@@ -140,9 +140,10 @@ void Application::create() {
   controlDown = false;
 }
 
-void Application::createHidden() {
+void Application::createHidden(bool framesReadFromWindow) {
   animationLength = 3;
   framesPerSecond = 30;
+  drawingArea.multisampledWindow = framesReadFromWindow;
   drawingArea.create(0, 0, 400, 400, false);
   drawingArea.initialize();
   theScene.attach(this, &drawingArea);

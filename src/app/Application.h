@@ -58,8 +58,10 @@ class Application : public EventListener, public sceneHost {
   // context, icon, callbacks, menus and keys; shows the window and attaches the scene.
   void create();
   // Batch drawing: a drawing area that is never shown, with its context, attached to the
-  // scene. The drawing area takes the size of every picture that "draw" shows.
-  void createHidden();
+  // scene. The drawing area takes the size of every picture that "draw" shows. Its own
+  // buffers are multisampled only when its frames are read from it (a video); pictures
+  // are drawn off-screen with the samples either way.
+  void createHidden(bool framesReadFromWindow = false);
 
   // Fits the main window to a picture of width x height pixels: its client area becomes
   // width x (height + 20) and the layout gives the drawing area the rest. Without a

@@ -25,7 +25,9 @@ int renderBatch(const std::string& sceneFile, const std::string& outputFolder, c
   if (stem.empty()) stem = "scene";
 
   auto application = std::make_unique<Application>();
-  application->createHidden();
+  // A video is read from the drawing area's own buffers; pictures and frames are drawn
+  // off-screen.
+  application->createHidden(record == commandLine::recording::avi || record == commandLine::recording::mp4);
   // Like the Open dialog, the scene file's folder becomes the current directory.
   std::string openName = enterSceneFolder(sceneFile);
   scene& drawn = application->theScene;

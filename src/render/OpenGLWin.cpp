@@ -110,6 +110,10 @@ void OpenGLWin::choosePixelFormat() {
       format = platform::GLFormat::forWindow(depth, sampleBuffers, samples);
       return format != nullptr;
     });
+    pictureSamples = format->samples();
+    if (!multisampledWindow && pictureSamples > 0) {
+      if (auto single = platform::GLFormat::forWindow(depth, 0, 0)) format = std::move(single);
+    }
     surface = std::make_unique<platform::GLWindowSurface>();
     if (!surface->createIn(windowHandle(), *format)) {
       surface.reset();
@@ -192,7 +196,7 @@ bool OpenGLWin::beginPicture(int pictureWidth, int pictureHeight) {
   picture.reset();
   auto made = std::make_unique<OffscreenPicture>();
   std::string why;
-  if (!made->create(pictureWidth, pictureHeight, format ? format->samples() : 0, why)) {
+  if (!made->create(pictureWidth, pictureHeight, pictureSamples, why)) {
     std::fprintf(stderr, "Couldn't draw a picture of %d x %d pixels: %s\n", pictureWidth, pictureHeight, why.c_str());
     return false;
   }

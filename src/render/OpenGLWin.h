@@ -35,6 +35,12 @@ class OpenGLWin : public AppWindow {
   void choosePixelFormat();
   void createContext();
 
+  // Whether the window's own buffers are multisampled (set before initialize). A drawing
+  // area that is never shown, whose pictures are all drawn off-screen, needs no samples
+  // of its own: its pictures still take the samples the window would have had, and the
+  // software renderer is spared resolving them at every swap.
+  bool multisampledWindow = true;
+
   // Makes the context of the current target current (nothing when it already is).
   void makeCurrent();
   // The window becomes the current target.
@@ -120,6 +126,7 @@ class OpenGLWin : public AppWindow {
   void releaseGL();
 
   std::unique_ptr<platform::GLFormat> format;
+  int pictureSamples = 0;  // samples per pixel of off-screen pictures
   std::unique_ptr<platform::GLWindowSurface> surface;
   std::unique_ptr<platform::GLContext> context;
   int currentTarget = -1;

@@ -205,6 +205,30 @@ TEST(BatchMode, PicturesHaveTheirFullSizeUpToWhatOpenGLDrawsHere) {
   EXPECT_EQ(picture.getPixel(1499, 1499) & 0xFFFFFF, 0u);
 }
 
+// Pictures are drawn off-screen with several samples a pixel, also now that the hidden
+// drawing area's own buffers have none: a tilted square's edges get shades between its
+// colour and the background's, where one sample a pixel gives only the two.
+TEST(BatchMode, PicturesKeepTheirAntialiasing) {
+  testsupport::TempDir dir;
+  dir.write("tilt.vsc", "resolution 64\n"
+                        "mesh tile 1 face 4  -0.5 -0.5 0  0.5 -0.5 0  0.5 0.5 0  -0.5 0.5 0 end\n"
+                        "component tilted 1 object tile color 1 1 1 rotate 0 0 25 end\n"
+                        "draw tilted\n");
+  batchRun run = runProgram({"--render", dir.file("tilt.vsc"), "--output", dir.file("out")}, dir.path());
+  ASSERT_EQ(run.status, 0) << run.log;
+  image picture;
+  ASSERT_EQ(picture.readPNG(dir.file("out/tilt-001.png").c_str()), 1);
+  int inside = 0, between = 0;
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x) {
+      unsigned green = picture.getPixel(x, y) >> 8 & 0xFF;
+      if (green > 0) ++inside;
+      if (green > 0 && green < 0xFF * 9 / 10) ++between;
+    }
+  EXPECT_GT(inside, 400) << "the square is drawn";
+  EXPECT_GT(between, 40) << "its edges are antialiased";
+}
+
 // A scene file from someone else cannot write outside its folder, nor through a link;
 // names that write nothing are warned about, and the run ends with status 1.
 TEST(BatchMode, HostileSaveNamesAreRefusedAndTheRunFails) {
