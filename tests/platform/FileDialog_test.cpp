@@ -65,7 +65,9 @@ TEST(FileDialog, TypingANameInTheSaveDialogChoosesItAndMovesToItsFolder) {
   // The dialog opens in the current directory, with the name field ready for typing.
   std::filesystem::current_path(dir.path());
   std::thread typist([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // A busy machine (or a sanitizer build) may take seconds to show the dialog.
+    testWaitForWindow("Save As", 120000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     // Without a window manager keys go to the window under the pointer: the dialog, in
     // the screen's corner.
     testMovePointer(300, 300);
@@ -88,7 +90,8 @@ TEST(FileDialog, EscapeCancels) {
   ASSERT_TRUE(displayAvailable());
   DisplayTurn turn;
   std::thread typist([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    testWaitForWindow("Select a file to render", 120000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     testMovePointer(300, 300);
     testKey("Escape", true);
     testKey("Escape", false);

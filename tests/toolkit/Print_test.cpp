@@ -83,7 +83,9 @@ TEST_F(Printing, ThePrintDialogsPrintToFileWritesThePdf) {
   std::thread hand([] {
     // Without a window manager the dialog sits in the screen's corner; its first
     // printer row is "Print to File".
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    // A busy machine (or a sanitizer build) may take seconds to show it.
+    platform::testWaitForWindow("Print", 120000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     platform::testClick(83, 86);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     platform::testKey("Return", true);

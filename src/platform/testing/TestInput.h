@@ -17,5 +17,8 @@ void testClick(int x, int y, int button = 1);
 void testKey(const char* keyName, bool press);
 // Types printable ASCII text ("\n" presses Return), with Shift where a character needs it.
 void testType(const char* text);
+// Waits until a window with this title is shown (mapped) on the screen, at most
+// timeoutMilliseconds; true when it is.
+bool testWaitForWindow(const char* title, int timeoutMilliseconds);
 
 }  // namespace platform

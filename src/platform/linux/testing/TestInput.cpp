@@ -4,7 +4,12 @@
 #include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
 
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
 #include <chrono>
+#include <cstring>
+#include <string>
 #include <thread>
 
 #include "platform/WindowSystem.h"
@@ -28,7 +33,58 @@ Display* inputDisplay() {
 
 std::mutex inputLock;
 
+// The window's title: its _NET_WM_NAME (UTF-8), else its WM_NAME.
+std::string titleOf(Display* display, Window window) {
+  std::string title;
+  Atom utf8 = XInternAtom(display, "UTF8_STRING", False), netName = XInternAtom(display, "_NET_WM_NAME", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &count, &after, &data) ==
+          Success &&
+      data && type == utf8 && format == 8)
+    title.assign(reinterpret_cast<char*>(data), count);
+  if (data) XFree(data);
+  if (!title.empty()) return title;
+  char* name = nullptr;
+  if (XFetchName(display, window, &name) && name) title = name;
+  if (name) XFree(name);
+  return title;
+}
+
+// Whether a mapped window below `window` (itself included), down to `depth` levels, has the title.
+bool shownBelow(Display* display, Window window, const char* title, int depth) {
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable &&
+      titleOf(display, window) == title)
+    return true;
+  if (depth == 0) return false;
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, window, &root, &parent, &children, &count)) return false;
+  bool found = false;
+  for (unsigned i = 0; i < count && !found; ++i) found = shownBelow(display, children[i], title, depth - 1);
+  if (children) XFree(children);
+  return found;
+}
+
 }  // namespace
+
+bool testWaitForWindow(const char* title, int timeoutMilliseconds) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> hold(inputLock);
+      Display* display = inputDisplay();
+      if (!display) return false;
+      // Top-level windows and, under a window manager, the frames' children.
+      if (shownBelow(display, DefaultRootWindow(display), title, 2)) return true;
+    }
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
 
 bool testInputAvailable() {
   std::lock_guard<std::mutex> hold(inputLock);
