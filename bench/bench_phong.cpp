@@ -10,7 +10,8 @@
 // Phong is timed three times: as a still scene draws it (the pieces are kept from the
 // first frame), with the camera turning a little every frame (each frame's pieces are
 // new), and with keeping turned off. The splitting alone is timed apart, with the
-// matrices and culling of the frames.
+// matrices and culling of the frames, and so is drawing the frame's pieces with the
+// cheapest state there is: the floor of what that many triangles cost the renderer.
 //
 // It also builds a 128 x 128 x 128 noise map with 4 octaves and prints its build time
 // (one pass over the texels into one buffer, then the upload).
@@ -29,6 +30,7 @@
 
 #include "app/Application.h"
 #include "platform/WindowSystem.h"
+#include "frameTiming.h"
 #include "quietly.h"
 #include "render/OpenGLWin.h"
 #include "render/scene.h"
@@ -59,12 +61,6 @@ long pageFaults() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return usage.ru_minflt + usage.ru_majflt;
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return (values[(n - 1) / 2] + values[n / 2]) / 2;
 }
 
 timing medianFrame(const std::function<void()>& frame) {
@@ -181,11 +177,34 @@ int main() {
     }
   });
 
+  // The same pieces drawn in the cheapest way there is (unlit, flat, without depth
+  // test): what the renderer costs for this many triangles whatever the state.
+  std::vector<phongSubdivision> frameLists(phong.lists.size());
+  for (std::size_t i = 0; i < phong.lists.size(); ++i) {
+    const notingPhongShader::list& l = phong.lists[i];
+    for (int t = 0; t < l.triangleCount; ++t) {
+      const vertexRecord* v = l.vertices;
+      const int* index = l.indices + 3 * t;
+      frameLists[i].subdivide(l.projection, v[index[0]].position, v[index[1]].position, v[index[2]].position,
+                              v[index[0]].normal, v[index[1]].normal, v[index[2]].normal, nullptr, nullptr, nullptr);
+    }
+  }
+  glPushAttrib(GL_ALL_ATTRIB_BITS);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glShadeModel(GL_FLAT);
+  const timing cheapest = medianFrame([&] {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (const phongSubdivision& pieces : frameLists) pieces.draw();
+  });
+  glPopAttrib();
+
   std::printf("sphere of resolution 16: %d triangles, %d x %d pixels, %d frames\n", ball.triangleCount, pictureSize,
               pictureSize, frames);
-  std::printf("                                     median frame  fastest  CPU (all threads)  page faults\n");
+  std::printf("                                        median frame  fastest  CPU (all threads)  page faults\n");
   auto row = [](const char* what, const timing& t) {
-    std::printf("%-36s %9.2f ms %8.2f ms %8.2f ms %12.0f", what, t.wall, t.fastest, t.cpu, t.faults);
+    std::printf("%-39s %6.2f ms %8.2f ms %8.2f ms %12.0f", what, t.wall, t.fastest, t.cpu, t.faults);
   };
   row("gouraud:", gouraudFrame);
   std::printf("\n");
@@ -197,6 +216,8 @@ int main() {
   std::printf("\n");
   row("splitting alone, one frame's lists:", splitting);
   std::printf("   %d pieces\n", splitPieces);
+  row("the pieces drawn unlit, flat, no depth:", cheapest);
+  std::printf("\n");
   std::printf("ratio to gouraud, still scene:  %.2f median, %.2f fastest (goal: at most 5)\n",
               keptFrame.wall / gouraudFrame.wall, keptFrame.fastest / gouraudFrame.fastest);
   std::printf("ratio to gouraud, moving scene: %.2f median, %.2f fastest\n", movingFrame.wall / gouraudFrame.wall,

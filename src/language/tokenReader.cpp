@@ -351,6 +351,16 @@ bool tokenReader::readNumber(double& out) {
   std::int64_t startLine = line;
   skipBlanks();
   if (readNumberInBuffer(out)) return true;
+  if (pos < filled) {
+    // A word whose first byte cannot be in a number is no number, and a word begins
+    // here unless a comment or a lone delimiter does: nothing more to read to know it.
+    const unsigned char first = static_cast<unsigned char>(data[pos]);
+    if (!(byteClasses.of[first] & numberBit) && !endsWord(first) && first != '#' && first != '/') {
+      seekTo(start);
+      line = startLine;
+      return false;
+    }
+  }
   char word[wordSize];
   // At the end of the file, as for a word that is not a number, nothing is consumed: the
   // blanks and comments passed on the way stay ahead, so a report shows the line read last.

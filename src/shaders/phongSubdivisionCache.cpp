@@ -84,7 +84,8 @@ const phongSubdivisionCache::list* phongSubdivisionCache::keep(phongSubdivision&
     lists.erase(gone);
   }
   if (!l) l = &lists.emplace_back();
-  l->triangles = described;
+  l->triangles.swap(described);  // no copy: the next list is described from start again
+  described.clear();
   l->projection = describedProjection;
   l->lastUse = ++clock;
   l->bytes = bytes;

@@ -56,8 +56,9 @@ class phongSubdivisionCache {
   // valid until the next keep or clear.
   const list* find();
   // Keeps pieces, split from the triangles described since start, and returns them, or
-  // null when they are too many to keep. The pieces' arrays are taken over (pieces is
-  // left empty, with the arrays of a list given up to split into next).
+  // null when they are too many to keep. The pieces' arrays and the description are
+  // taken over, not copied: pieces is left empty (with the arrays of a list given up, to
+  // split into next), and the next list is described from start again.
   const list* keep(phongSubdivision& pieces);
 
   // Forgets every kept list.

@@ -429,3 +429,41 @@ TEST_F(TokenReaderTest, PlainDecimalsReadInOnePassMatchTheGeneralWay) {
     EXPECT_TRUE(reader.atEnd());
   }
 }
+
+// readNumber before a word that is not a number consumes nothing, whether it finds that
+// out from the word's first byte or by reading the word; before a comment or a lone
+// delimiter it reads on to the number behind them, as the general way does.
+TEST_F(TokenReaderTest, ANumberOrNotDecidedByTheFirstByteAgreesWithReadingTheWord) {
+  const std::string text =
+      "vertex 1 coord -2.5 Face x1 1x e5 E5 .e -- + /x 3 // comment 4\n"
+      "# note\n5 \b 6 \xff 7 {8} ,9 end";
+  open(text);
+  tokenReader words;
+  ASSERT_TRUE(words.open((dir.path() + "/scene.vsc").c_str()));
+  char word[tokenReader::wordSize];
+  for (int guard = 0; guard < 100; ++guard) {
+    const long before = reader.tell();
+    const std::int64_t lineBefore = reader.line;
+    double value = 0;
+    const bool number = reader.readNumber(value);
+    // The general way: the next word, and whether it is a number.
+    const bool more = words.readWord(word);
+    if (!more) {
+      EXPECT_FALSE(number);
+      break;
+    }
+    const bool wanted = tokenReader::isNumberWord(word);
+    ASSERT_EQ(number, wanted) << word;
+    if (number) {
+      EXPECT_EQ(value, tokenReader::convertNumber(word)) << word;
+      EXPECT_EQ(reader.tell(), words.tell()) << word;
+      EXPECT_EQ(reader.line, words.line) << word;
+    } else {
+      EXPECT_EQ(reader.tell(), before) << word;
+      EXPECT_EQ(reader.line, lineBefore) << word;
+      char same[tokenReader::wordSize];
+      ASSERT_TRUE(reader.readWord(same));
+      EXPECT_STREQ(same, word);
+    }
+  }
+}

@@ -155,4 +155,36 @@ TEST(PhongSubdivisionCache, KeepsAFewListsAndGivesUpTheOneDrawnLongestAgo) {
   EXPECT_FALSE(found);
 }
 
+TEST(PhongSubdivisionCache, KeepsNoMoreThanItsMemoryBound) {
+  // A triangle thousands of pixels wide goes down to the depth limit: 65536 pieces, some
+  // 2 MB of them.
+  auto wide = [](int i) {
+    drawing d;
+    d.projection.objectToClip[12] = 0.01 * i;
+    d.triangles[0].b = vector4(200, 0, 0, 1);
+    d.triangles[0].c = vector4(0, 200, 0, 1);
+    return d;
+  };
+  phongSubdivisionCache cache;
+  for (int i = 0; i < phongSubdivisionCache::maxLists; ++i) {
+    ASSERT_NE(draw(cache, wide(i)), nullptr);
+    EXPECT_LE(cache.bytesKept(), phongSubdivisionCache::maxBytes);
+  }
+  EXPECT_LT(cache.listCount(), phongSubdivisionCache::maxLists);
+  bool found = true;
+  draw(cache, wide(phongSubdivisionCache::maxLists - 1), &found);
+  EXPECT_TRUE(found);
+
+  // One list bigger than the bound is not kept, and its pieces stay with the caller.
+  drawing huge = wide(0);
+  huge.triangles.assign(16, huge.triangles[0]);
+  describe(cache, huge);
+  EXPECT_EQ(cache.find(), nullptr);
+  phongSubdivision pieces = split(huge);
+  const int count = pieces.pieceCount();
+  EXPECT_EQ(cache.keep(pieces), nullptr);
+  EXPECT_EQ(pieces.pieceCount(), count);
+  EXPECT_LE(cache.bytesKept(), phongSubdivisionCache::maxBytes);
+}
+
 }  // namespace

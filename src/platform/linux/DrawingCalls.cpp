@@ -245,7 +245,7 @@ bool textOut(DCHandle dc, int x, int y, const char* text, int length) {
   DCRecord* record = findDC(dc);
   if (!record || !text || length < 0) return false;
   FontRecord* font = S().fonts.find(record->font);
-  if (!font || !font->font) return false;
+  if (!font || !fontOf(*font)) return false;
   XftDraw* draw = xftOf(*record);
   if (!draw) return false;
   std::string s(text, static_cast<std::size_t>(length));
@@ -287,7 +287,7 @@ bool getTextExtentPoint(DCHandle dc, const char* text, int length, int& width, i
   DCRecord* record = findDC(dc);
   if (!record || !text || length < 0) return false;
   FontRecord* font = S().fonts.find(record->font);
-  if (!font || !font->font) return false;
+  if (!font || !fontOf(*font)) return false;
   XGlyphInfo info{};
   measure(font->font, std::string(text, static_cast<std::size_t>(length)), info);
   width = static_cast<int>(std::hypot(info.xOff, info.yOff));

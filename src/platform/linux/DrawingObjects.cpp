@@ -113,13 +113,19 @@ FontHandle stockFont(int) {
   State* s = state();
   if (!s) return nullptr;
   if (!s->systemFont) {
+    // The font itself is opened when text is first drawn or measured with it (see
+    // fontOf): every device context starts with it, and most never write a word.
     auto record = std::make_unique<FontRecord>();
-    record->font = openFont("sans-serif", 13, FC_WEIGHT_REGULAR, FC_SLANT_ROMAN, nullptr);
     record->height = 13;
     record->stock = true;
     s->systemFont = s->fonts.add(std::move(record));
   }
   return s->systemFont;
+}
+
+XftFont* detail::fontOf(FontRecord& record) {
+  if (!record.font && record.stock) record.font = openFont("sans-serif", 13, FC_WEIGHT_REGULAR, FC_SLANT_ROMAN, nullptr);
+  return record.font;
 }
 
 bool deleteObject(PenHandle pen) { return state() && deleteFrom(S().pens, pen); }

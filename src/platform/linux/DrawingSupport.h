@@ -50,6 +50,8 @@ bool deleteFrom(HandleTable<Record, Handle>& table, Handle handle) {
 
 // A font of the family (sans-serif when none is named) at a pixel size, weight and slant.
 XftFont* openFont(const char* family, double pixels, int weight, int slant, const FcMatrix* matrix);
+// The record's font, the stock font opened on its first use; null when it cannot be opened.
+XftFont* fontOf(FontRecord& record);
 
 // A coordinate rounded and kept within what X requests carry.
 short clampShort(double v);
