@@ -19,12 +19,14 @@
 //
 // A few lists are kept (a sphere draws its triangles twice a frame, once for each side),
 // the one drawn longest ago given up first, and never more than maxBytes in all; a list
-// too big for that is not kept. The pieces stay in memory: the software renderer draws
-// them from there faster than from buffer objects.
+// too big for that is not kept. Each shader keeps its own, so the bounds are small: a
+// moving camera makes every list new, and the stale ones only wait to be given up. The
+// pieces stay in memory: the software renderer draws them from there faster than from
+// buffer objects.
 class phongSubdivisionCache {
  public:
-  static constexpr int maxLists = 16;
-  static constexpr std::size_t maxBytes = std::size_t{32} << 20;
+  static constexpr int maxLists = 4;
+  static constexpr std::size_t maxBytes = std::size_t{16} << 20;
 
   // A kept list of pieces.
   class list {

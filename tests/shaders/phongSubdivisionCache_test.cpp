@@ -157,14 +157,20 @@ TEST(PhongSubdivisionCache, KeepsAFewListsAndGivesUpTheOneDrawnLongestAgo) {
 
 TEST(PhongSubdivisionCache, KeepsNoMoreThanItsMemoryBound) {
   // A triangle thousands of pixels wide goes down to the depth limit: 65536 pieces, some
-  // 2 MB of them.
+  // 2 MB of them. Lists of three such triangles: more than maxLists of them would pass
+  // the bound.
   auto wide = [](int i) {
     drawing d;
     d.projection.objectToClip[12] = 0.01 * i;
     d.triangles[0].b = vector4(200, 0, 0, 1);
     d.triangles[0].c = vector4(0, 200, 0, 1);
+    d.triangles.assign(3, d.triangles[0]);
     return d;
   };
+  const phongSubdivision one = split(wide(0));
+  const std::size_t listBytes =
+      one.corners().size() * sizeof(phongSubdivision::corner) + one.pieceIndices().size() * sizeof(GLuint);
+  ASSERT_GT(phongSubdivisionCache::maxLists * listBytes, phongSubdivisionCache::maxBytes);
   phongSubdivisionCache cache;
   for (int i = 0; i < phongSubdivisionCache::maxLists; ++i) {
     ASSERT_NE(draw(cache, wide(i)), nullptr);
@@ -177,7 +183,7 @@ TEST(PhongSubdivisionCache, KeepsNoMoreThanItsMemoryBound) {
 
   // One list bigger than the bound is not kept, and its pieces stay with the caller.
   drawing huge = wide(0);
-  huge.triangles.assign(16, huge.triangles[0]);
+  huge.triangles.assign(12, huge.triangles[0]);
   describe(cache, huge);
   EXPECT_EQ(cache.find(), nullptr);
   phongSubdivision pieces = split(huge);
