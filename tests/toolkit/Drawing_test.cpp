@@ -262,6 +262,27 @@ TEST_F(Drawing, PixelsAreReadAsBottomUp32BitRows) {
   EXPECT_FALSE(picture.getDIBits(bytes.data(), bytes.size() - 1)) << "a buffer too small is refused";
 }
 
+// A recording reads the same bitmap for every frame: each read shows the bitmap as it is
+// then, at its size then.
+TEST_F(Drawing, EveryReadShowsTheBitmapAsItIsNow) {
+  Bitmap picture(nullptr, 9, 4);
+  picture.clear();
+  picture.setPixel(3, 1, rgb(10, 20, 30));
+  std::vector<ColorRef> first = pixelsOf(picture);
+  EXPECT_EQ(first[1 * 9 + 3], rgb(10, 20, 30));
+  picture.setPixel(3, 1, rgb(200, 100, 50));
+  picture.setPixel(8, 3, rgb(1, 2, 3));
+  std::vector<ColorRef> second = pixelsOf(picture);
+  EXPECT_EQ(second[1 * 9 + 3], rgb(200, 100, 50));
+  EXPECT_EQ(second[3 * 9 + 8], rgb(1, 2, 3));
+  EXPECT_EQ(second[0], white);
+  picture.resize(12, 6, true);
+  std::vector<ColorRef> resized = pixelsOf(picture);
+  ASSERT_EQ(resized.size(), 12u * 6);
+  EXPECT_EQ(resized[1 * 12 + 3], rgb(200, 100, 50));
+  EXPECT_EQ(resized[3 * 12 + 8], rgb(1, 2, 3));
+}
+
 TEST_F(Drawing, ResizeKeepsTheTopLeftPart) {
   Bitmap picture(nullptr, 10, 10);
   picture.setPixel(2, 3, rgb(9, 8, 7));

@@ -10,6 +10,7 @@
 
 #include "platform/LastError.h"
 #include "platform/linux/DrawingSupport.h"
+#include "platform/linux/SharedImage.h"
 
 namespace platform {
 
@@ -39,6 +40,20 @@ bool isBlueFirst32(const XImage& image) {
   unsigned long blue = image.blue_mask ? image.blue_mask : visual->blue_mask;
   return littleEndian && image.bits_per_pixel == 32 && image.byte_order == LSBFirst && red == 0xFF0000 &&
          green == 0x00FF00 && blue == 0x0000FF && image.bytes_per_line % 4 == 0;
+}
+
+// Rows startRow to startRow + rows - 1 of the output, counted from the bottom of the
+// picture, as 32-bit pixels with the unused fourth byte cleared, from an image that holds
+// them in that layout already.
+void copyBlueFirstRows(const XImage& image, int height, unsigned startRow, unsigned rows, unsigned char* out,
+                       int stride) {
+  int width = image.width;
+  for (unsigned r = 0; r < rows; ++r) {
+    int y = height - 1 - static_cast<int>(startRow + r);
+    const auto* from = reinterpret_cast<const std::uint32_t*>(image.data + static_cast<std::size_t>(y) * image.bytes_per_line);
+    auto* to = reinterpret_cast<std::uint32_t*>(out + static_cast<std::size_t>(r) * stride);
+    for (int x = 0; x < width; ++x) to[x] = from[x] & 0x00FFFFFFu;
+  }
 }
 
 }  // namespace
@@ -74,20 +89,24 @@ int getDIBits(DCHandle dc, BitmapHandle bitmap, unsigned startRow, unsigned rows
   if (startRow >= static_cast<unsigned>(height)) return 0;
   rows = std::min<unsigned>(rows, static_cast<unsigned>(height) - startRow);
   if (width <= 0 || rows == 0) return 0;
+  if (bitCount == 32) {
+    // Recording reads a whole window this way for every frame: through memory shared
+    // with the server where it offers that, kept with the bitmap.
+    if (!record->shared) record->shared = SharedImage::create(S().display, S().visual, S().depth, width, height);
+    SharedImage* shared = record->shared.get();
+    if (shared && isBlueFirst32(shared->image()) && shared->read(record->pixmap)) {
+      copyBlueFirstRows(shared->image(), height, startRow, rows, static_cast<unsigned char*>(bits), stride);
+      return static_cast<int>(rows);
+    }
+  }
   XImage* image = XGetImage(S().display, record->pixmap, 0, 0, static_cast<unsigned>(width),
                             static_cast<unsigned>(height), AllPlanes, ZPixmap);
   if (!image) return 0;
   auto* out = static_cast<unsigned char*>(bits);
   if (bitCount == 32 && isBlueFirst32(*image)) {
     // The common visual holds the bytes the layout asks for already: each row is copied
-    // whole, with the unused fourth byte cleared, instead of pixel by pixel (recording
-    // reads a whole window this way for every frame).
-    for (unsigned r = 0; r < rows; ++r) {
-      int y = height - 1 - static_cast<int>(startRow + r);
-      const auto* from = reinterpret_cast<const std::uint32_t*>(image->data + static_cast<std::size_t>(y) * image->bytes_per_line);
-      auto* to = reinterpret_cast<std::uint32_t*>(out + static_cast<std::size_t>(r) * stride);
-      for (int x = 0; x < width; ++x) to[x] = from[x] & 0x00FFFFFFu;
-    }
+    // whole, with the unused fourth byte cleared, instead of pixel by pixel.
+    copyBlueFirstRows(*image, height, startRow, rows, out, stride);
     XDestroyImage(image);
     return static_cast<int>(rows);
   }

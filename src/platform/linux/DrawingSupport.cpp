@@ -11,6 +11,7 @@
 
 #include "platform/Drawing.h"
 #include "platform/LastError.h"
+#include "platform/linux/SharedImage.h"
 
 namespace platform {
 
@@ -23,6 +24,7 @@ FontRecord::~FontRecord() {
 }
 
 BitmapRecord::~BitmapRecord() {
+  shared.reset();
   if (pixmap && state()) XFreePixmap(S().display, pixmap);
 }
 

@@ -16,6 +16,7 @@
 
 #include "platform/Drawing.h"
 #include "platform/WindowSystem.h"
+#include "platform/linux/SharedImage.h"
 
 typedef struct _cairo cairo_t;
 
@@ -82,6 +83,8 @@ struct BitmapRecord {
   bool stock = false;
   int selections = 0;
   bool deletePending = false;
+  // The pixmap's pixels read through shared memory, made on the first whole read.
+  std::unique_ptr<SharedImage> shared;
   ~BitmapRecord();
 };
 struct PaletteRecord {
