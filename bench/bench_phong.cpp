@@ -28,8 +28,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/Application.h"
-#include "platform/WindowSystem.h"
+#include "benchWindow.h"
 #include "frameTiming.h"
 #include "quietly.h"
 #include "render/OpenGLWin.h"
@@ -102,18 +101,10 @@ class notingPhongShader : public phongShader {
 }  // namespace
 
 int main() {
-  if (!platform::windowSystemAvailable()) {
-    std::fprintf(stderr, "bench_phong needs an X display (run it under scripts/with-display.sh)\n");
-    return 1;
-  }
-  OpenGLWin window;
-  Application application;
-  scene theScene;
-  quietly([&] {
-    window.create(0, 0, pictureSize, pictureSize, false);
-    window.initialize();
-    theScene.attach(&application, &window);
-  });
+  if (!displayAvailableFor("bench_phong")) return 1;
+  benchWindow bench(pictureSize);
+  OpenGLWin& window = bench.window;
+  scene& theScene = bench.theScene;
   if (!window.createPBuffer(0, pictureSize, pictureSize, false)) return 1;
 
   // The default camera sits 5 units out with a 20 degree field of view: a radius of

@@ -15,13 +15,12 @@
 #include <functional>
 #include <vector>
 
-#include "app/Application.h"
 #include "geometry/vertexRecord.h"
 #include "render/scene.h"
-#include "platform/WindowSystem.h"
 #include "render/OpenGLWin.h"
 #include "shapes/sphere.h"
 
+#include "benchWindow.h"
 #include "frameTiming.h"
 #include "quietly.h"
 
@@ -55,18 +54,10 @@ void drawBare(const sphere& ball) {
 }  // namespace
 
 int main() {
-  if (!platform::windowSystemAvailable()) {
-    std::fprintf(stderr, "bench_sphere needs an X display (run it under scripts/with-display.sh)\n");
-    return 1;
-  }
-  OpenGLWin window;
-  Application application;
-  scene theScene;
-  quietly([&] {
-    window.create(0, 0, pictureSize, pictureSize, false);
-    window.initialize();
-    theScene.attach(&application, &window);
-  });
+  if (!displayAvailableFor("bench_sphere")) return 1;
+  benchWindow bench(pictureSize);
+  OpenGLWin& window = bench.window;
+  scene& theScene = bench.theScene;
   sphere ball(vector4(0, 0, 0, 1), 1, 500, "ball");
   theScene.currentShape = &ball;
   theScene.nearDistance = 3;  // the whole sphere beyond the near plane
