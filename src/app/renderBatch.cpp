@@ -10,6 +10,7 @@
 #include "diagnostics/Diagnostics.h"
 #include "render/sceneCamera.h"
 #include "shapes/shape.h"
+#include "shapes/staticBuffer.h"
 
 int renderBatch(const std::string& sceneFile, const std::string& outputFolder, const std::string& format,
                 const std::vector<double>& times, commandLine::recording record) {
@@ -24,6 +25,8 @@ int renderBatch(const std::string& sceneFile, const std::string& outputFolder, c
   std::string stem = fs::path(sceneFile).stem().string();
   if (stem.empty()) stem = "scene";
 
+  // Most shapes are drawn once or twice here, not frame after frame as in a window.
+  setBufferUpload(bufferUpload::onSecondDraw);
   auto application = std::make_unique<Application>();
   // A video is read from the drawing area's own buffers; pictures and frames are drawn
   // off-screen.

@@ -340,11 +340,16 @@ void mesh::releaseBuffers() {
     if (indexBuffer) glDeleteBuffers(1, &indexBuffer);
   }
   vertexBuffer = indexBuffer = 0;
-  buffersMade = false;
+  buffersMade = drawnFromMemory = false;
 }
 
 void mesh::drawGeometry() {
-  if (!buffersMade) makeBuffers();
+  if (!buffersMade) {
+    if (bufferUploadTiming() == bufferUpload::onSecondDraw && !drawnFromMemory)
+      drawnFromMemory = true;
+    else
+      makeBuffers();
+  }
   glDisable(GL_CULL_FACE);
   shaderStack.top()->drawTriangles(vertexCount(), triangleCount(), vertices.data(), vertexBuffer, triangles.data(),
                                    indexBuffer, triangleNormals.data());

@@ -73,6 +73,7 @@ class mesh : public shape {
   GLuint vertexBuffer = 0;
   GLuint indexBuffer = 0;
   bool buffersMade = false;  // buffers were made (or found impossible) for this geometry
+  bool drawnFromMemory = false;  // this geometry was drawn once without buffers
   vector4 boxMinimum{0, 0, 0, 1};
   vector4 boxMaximum{0, 0, 0, 1};
   bool boxOutOfDate = true;

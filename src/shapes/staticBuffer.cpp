@@ -1,5 +1,13 @@
 #include "shapes/staticBuffer.h"
 
+namespace {
+bufferUpload uploadTiming = bufferUpload::onFirstDraw;
+}
+
+void setBufferUpload(bufferUpload when) { uploadTiming = when; }
+
+bufferUpload bufferUploadTiming() { return uploadTiming; }
+
 GLuint makeStaticBuffer(GLenum target, const void* data, std::size_t bytes) {
   if (!glGenBuffers || !glBindBuffer || !glBufferData || !glDeleteBuffers || !glGetBufferParameteriv) return 0;
   GLuint id = 0;

@@ -17,6 +17,7 @@
 #include "shaders/shader.h"
 #include "shapes/shapeRegistry.h"
 #include "shapes/sphere.h"
+#include "shapes/staticBuffer.h"
 
 namespace {
 
@@ -488,6 +489,39 @@ TEST_F(MeshDrawing, BuffersAreMadeOnTheFirstDrawAndHoldTheArraysUnchanged) {
   EXPECT_EQ(m->vertexBufferId(), 0u);
   drawAndProbe(m);
   EXPECT_EQ(recorder.calls.back().vertexCount, 3);
+  EXPECT_NE(recorder.calls.back().vertexBuffer, 0u);
+}
+
+// A run that draws each picture once copies a mesh's arrays only when it is drawn again;
+// the first draw comes from memory and looks the same.
+TEST_F(MeshDrawing, UploadingOnTheSecondDrawDrawsTheFirstFromMemory) {
+  setBufferUpload(bufferUpload::onSecondDraw);
+  struct restore {
+    ~restore() { setBufferUpload(bufferUpload::onFirstDraw); }
+  } restoreTiming;
+  mesh* m = load(square);
+  auto first = drawAndProbe(m);
+  ASSERT_EQ(recorder.calls.size(), 1u);
+  EXPECT_EQ(recorder.calls[0].vertexBuffer, 0u);
+  EXPECT_EQ(recorder.calls[0].indexBuffer, 0u);
+  EXPECT_EQ(m->vertexBufferId(), 0u);
+  EXPECT_GT(first.first, 150);
+
+  auto second = drawAndProbe(m);
+  ASSERT_EQ(recorder.calls.size(), 2u);
+  EXPECT_NE(recorder.calls[1].vertexBuffer, 0u);
+  EXPECT_NE(recorder.calls[1].indexBuffer, 0u);
+  EXPECT_EQ(second, first) << "the same picture from buffers as from memory";
+  drawAndProbe(m);
+  EXPECT_EQ(recorder.calls[2].vertexBuffer, recorder.calls[1].vertexBuffer);
+
+  // New geometry starts again from memory.
+  shapetest::sceneText again("mesh tile 1 face 3 -1 -1 0 1 -1 0 0 1 0 end");
+  m->read(again.reader);
+  drawAndProbe(m);
+  EXPECT_EQ(recorder.calls.back().vertexCount, 3);
+  EXPECT_EQ(recorder.calls.back().vertexBuffer, 0u);
+  drawAndProbe(m);
   EXPECT_NE(recorder.calls.back().vertexBuffer, 0u);
 }
 
