@@ -19,7 +19,8 @@
 // In the face-list form corners closer than 1e-6 become one vertex, so the computed
 // vertex normals are smooth across faces. Polygons are cut into triangle fans. The
 // records are handed unchanged to the shader's drawTriangles, from OpenGL buffers made
-// on the first draw, or from memory when buffers cannot be made.
+// on the first draw (the second, when asked: see staticBuffer.h), or from memory before
+// that or when buffers cannot be made.
 //
 // A mesh block takes no attributes: a mesh gets its colour, transform and shader from
 // the instance or component that draws it.
