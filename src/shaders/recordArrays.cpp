@@ -1,5 +1,6 @@
 #include "shaders/recordArrays.h"
 
+#include <algorithm>
 #include <cstddef>
 
 void drawRecordTriangles(int triangleCount, const vertexRecord* vertices, GLuint vertexBuffer, const int* indices,
@@ -30,8 +31,17 @@ void drawRecordTriangles(int triangleCount, const vertexRecord* vertices, GLuint
     glTexCoordPointer(2, GL_FLOAT, stride, at(offsetof(vertexRecord, texCoord)));
   }
   if (binds) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
-  if (triangleCount > 0)
-    glDrawElements(GL_TRIANGLES, 3 * triangleCount, GL_UNSIGNED_INT, indexBuffer > 0 ? nullptr : indices);
+  // A long list goes in pieces, each flushed: a renderer that keeps a frame's triangles
+  // until it draws them (as a software one does) then holds a piece of the list at a time
+  // instead of all of it, for a million triangles some 100 MB less. The triangles are
+  // drawn in the same order, so the picture is the same.
+  for (int first = 0; first < triangleCount; first += recordTrianglesPerPiece) {
+    const int count = std::min(recordTrianglesPerPiece, triangleCount - first);
+    const std::size_t offset = 3 * static_cast<std::size_t>(first);
+    glDrawElements(GL_TRIANGLES, 3 * count, GL_UNSIGNED_INT,
+                   indexBuffer > 0 ? reinterpret_cast<const void*>(offset * sizeof(int)) : indices + offset);
+    if (count < triangleCount) glFlush();
+  }
   glDisableClientState(GL_VERTEX_ARRAY);
   glDisableClientState(GL_NORMAL_ARRAY);
   for (int unit = texCoordUnits - 1; unit >= 0; --unit) {

@@ -11,5 +11,9 @@
 // the records keep the same 96-byte layout in both. Every client array enabled here is
 // disabled again, client texture unit 0 is left selected and the buffers bound here are
 // unbound.
+//
+// Lists longer than recordTrianglesPerPiece are drawn that many triangles at a time, with
+// a glFlush after each piece.
+constexpr int recordTrianglesPerPiece = 32768;
 void drawRecordTriangles(int triangleCount, const vertexRecord* vertices, GLuint vertexBuffer, const int* indices,
                          GLuint indexBuffer, int texCoordUnits);

@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "platform/HeadlessGLContext.h"
@@ -14,6 +15,7 @@
 #include "shaders/facetedShader.h"
 #include "shaders/gouraudShader.h"
 #include "shaders/hiddenlineShader.h"
+#include "shaders/recordArrays.h"
 #include "shaders/wireframeShader.h"
 
 namespace {
@@ -205,6 +207,73 @@ TEST_F(BasicShaders, GouraudDrawTrianglesFromMemoryAndFromBuffers) {
     glDeleteBuffers(3, buffers);
     glDisable(GL_LIGHT0);
   }
+}
+
+// A list longer than a piece, drawn without depth test so that the order decides every
+// pixel, gives the picture of one glDrawElements over the whole list; the last, partial
+// piece is a big triangle over the middle drawn last of all.
+TEST_F(BasicShaders, LongListsDrawnInPiecesGiveThePictureOfOneDraw) {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> coordinate(-1.0f, 1.0f);
+  const int triangleCount = 2 * recordTrianglesPerPiece + 1;
+  std::vector<vertexRecord> records;
+  std::vector<int> indices;
+  for (int t = 0; t + 1 < triangleCount; ++t) {
+    vector4 normal(coordinate(random), coordinate(random), 1, 0);
+    normal.normalize();
+    const float x = coordinate(random), y = coordinate(random);
+    for (int k = 0; k < 3; ++k) {
+      indices.push_back(static_cast<int>(records.size()));
+      records.push_back(record(x + 0.2f * coordinate(random), y + 0.2f * coordinate(random), 0, normal));
+    }
+  }
+  for (const vertexRecord& r : {record(-0.5f, -0.5f, 0, sideways), record(0.5f, -0.5f, 0, towardViewer),
+                                record(0, 0.5f, 0, towardViewer)}) {
+    indices.push_back(static_cast<int>(records.size()));
+    records.push_back(r);
+  }
+  ASSERT_EQ(static_cast<int>(indices.size()), 3 * triangleCount);
+
+  auto picture = [] {
+    std::vector<unsigned char> pixels(4 * size * size);
+    glReadPixels(0, 0, size, size, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+  };
+  gouraudShader s;
+  glEnable(GL_LIGHT0);
+  s.begin();
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_NORMAL_ARRAY);
+  glVertexPointer(3, GL_FLOAT, sizeof(vertexRecord), &records[0].position);
+  glNormalPointer(GL_FLOAT, sizeof(vertexRecord), &records[0].normal);
+  glDrawElements(GL_TRIANGLES, 3 * triangleCount, GL_UNSIGNED_INT, indices.data());
+  glDisableClientState(GL_VERTEX_ARRAY);
+  glDisableClientState(GL_NORMAL_ARRAY);
+  s.end();
+  const std::vector<unsigned char> whole = picture();
+  EXPECT_NE(whole, std::vector<unsigned char>(whole.size(), 0));
+
+  for (bool buffers : {false, true}) {
+    SCOPED_TRACE(buffers ? "from buffers" : "from memory");
+    glClear(GL_COLOR_BUFFER_BIT);
+    GLuint ids[2] = {};
+    if (buffers) {
+      glGenBuffers(2, ids);
+      glBindBuffer(GL_ARRAY_BUFFER, ids[0]);
+      glBufferData(GL_ARRAY_BUFFER, records.size() * sizeof(vertexRecord), records.data(), GL_STATIC_DRAW);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ids[1]);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(int), indices.data(), GL_STATIC_DRAW);
+      glBindBuffer(GL_ARRAY_BUFFER, 0);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    }
+    s.begin();
+    drawRecordTriangles(triangleCount, buffers ? nullptr : records.data(), ids[0], buffers ? nullptr : indices.data(),
+                        ids[1], 0);
+    s.end();
+    EXPECT_TRUE(picture() == whole);
+    if (buffers) glDeleteBuffers(2, ids);
+  }
+  glDisable(GL_LIGHT0);
 }
 
 TEST_F(BasicShaders, GouraudDrawsNothingForNoTriangles) {
