@@ -12,7 +12,8 @@
 //       file goes: the token reader's rate over the file alone (words read, numbers
 //       converted) and the shares of reading words, converting numbers, merging corners,
 //       building normals and filling the OpenGL buffers
-//   build/release/bench/bench_mesh --load file   load one file once
+//   build/release/bench/bench_mesh --load file [N]   load one file N times (default once)
+//       and print the fastest load
 //   build/release/bench/bench_mesh --draw file   only compare the drawing times
 //   build/release/bench/bench_mesh --job file    what a batch run does with a scene file:
 //       read it and carry out its "save" commands off screen. --write also writes the
@@ -397,10 +398,15 @@ std::string gridPath(const std::string& dir, int n, bool indexed) {
 int main(int argc, char** argv) {
   std::string option = argc > 1 ? argv[1] : "";
   if (option == "--load" && argc > 2) {
+    const int times = argc > 3 ? std::max(1, std::atoi(argv[3])) : 1;
     int triangles = 0;
-    double seconds = load(argv[2], triangles);
-    deleteAllShapes();
-    std::printf("%d triangles: %.3f s, %.1f ns per triangle\n", triangles, seconds, 1e9 * seconds / triangles);
+    double fastest = 1e30;
+    for (int run = 0; run < times; ++run) {
+      fastest = std::min(fastest, load(argv[2], triangles));
+      deleteAllShapes();
+    }
+    std::printf("%d triangles: %.3f s, %.1f ns per triangle%s\n", triangles, fastest, 1e9 * fastest / triangles,
+                times > 1 ? " (fastest of the loads)" : "");
     return 0;
   }
   if (option == "--draw" && argc > 2) {

@@ -25,13 +25,14 @@ double cellCoordinate(float v) {
   return t;
 }
 
-// Which neighbour along one axis may hold a close vertex: -1, +1 or 0 for none.
-int neighbourSide(float v) {
-  double t = static_cast<double>(v) * cellsPerUnit;
-  double f = t - std::floor(t);
-  if (f < wallMargin) return -1;
-  if (f > 1.0 - wallMargin) return 1;
-  return 0;
+// The cell of a coordinate along one axis, and which neighbour along that axis may hold a
+// close vertex: -1, +1 or 0 for none.
+void placeOnAxis(float v, std::int64_t& cell, int& side) {
+  const double t = static_cast<double>(v) * cellsPerUnit;
+  const double below = std::floor(t);
+  cell = static_cast<std::int64_t>(below > cellLimit ? cellLimit : below < -cellLimit ? -cellLimit : below);
+  const double f = t - below;
+  side = f < wallMargin ? -1 : f > 1.0 - wallMargin ? 1 : 0;
 }
 
 std::uint64_t mix(std::uint64_t h) {
@@ -73,6 +74,7 @@ void vertexHash::reserve(int vertexCount) {
   std::size_t size = slots.empty() ? 128 : slots.size();
   while (size < 2 * static_cast<std::size_t>(vertexCount)) size *= 2;
   if (size > slots.size()) {
+    missedSlot = noSlot;  // the cells move
     slotArray bigger(size, slot{-1, 0});
     bigger.swap(slots);
     const std::size_t mask = slots.size() - 1;
@@ -110,6 +112,7 @@ std::size_t vertexHash::slotOf(const cellKey& key, std::uint32_t hash, const ver
 }
 
 void vertexHash::grow(const vertexRecord* vertices) {
+  missedSlot = noSlot;  // the cells move
   slotArray old(slots.size() < 64 ? 128 : 2 * slots.size(), slot{-1, 0});
   old.swap(slots);
   const std::size_t mask = slots.size() - 1;
@@ -125,10 +128,20 @@ void vertexHash::insert(int index, const vertexRecord* vertices) {
   next.push_back(-1);
   const vector4& p = vertices[index].position;
   if (!isFinite(p)) return;  // nothing is close to an infinite or undefined point
-  if (2 * (used + 1) > slots.size()) grow(vertices);
-  cellKey key = cellOf(p);
-  std::uint32_t hash = hashOf(key);
-  slot& s = slots[slotOf(key, hash, vertices)];
+  std::uint32_t hash;
+  std::size_t at;
+  if (index == missedIndex && missedSlot != noSlot && 2 * (used + 1) <= slots.size() &&
+      std::memcmp(&p, &missedPoint, 3 * sizeof(float)) == 0) {
+    // The last miss looked for this very point's cell, and nothing was entered since.
+    hash = missedHash;
+    at = missedSlot;
+  } else {
+    if (2 * (used + 1) > slots.size()) grow(vertices);
+    const cellKey key = cellOf(p);
+    hash = hashOf(key);
+    at = slotOf(key, hash, vertices);
+  }
+  slot& s = slots[at];
   if (s.head < 0) {
     s.hash = hash;
     ++used;
@@ -151,12 +164,15 @@ void vertexHash::catchUp(const vertexRecord* vertices, int count) {
   missedIndex = -1;
 }
 
-int vertexHash::findInCell(const cellKey& key, const vector4& p, const vertexRecord* vertices) const {
-  const slot& s = slots[slotOf(key, hashOf(key), vertices)];
+int vertexHash::firstClose(const slot& s, const vector4& p, const vertexRecord* vertices) const {
   int found = -1;
   for (int v = s.head; v >= 0; v = next[v])
     if (closeEnough(p, vertices[v].position)) found = v;  // newest first: keep the oldest
   return found;
+}
+
+int vertexHash::findInCell(const cellKey& key, const vector4& p, const vertexRecord* vertices) const {
+  return firstClose(slots[slotOf(key, hashOf(key), vertices)], p, vertices);
 }
 
 int vertexHash::find(const vector4& p, const vertexRecord* vertices, int count) {
@@ -168,12 +184,21 @@ int vertexHash::find(const vector4& p, const vertexRecord* vertices, int count) 
   const knownAnswer& known = knownAnswers[knownAnswerSlot(bits)];
   if (known.vertex >= 0 && std::memcmp(known.bits, bits, sizeof bits) == 0) return known.vertex;
 
-  int found = findInCells(p, vertices, count);
+  if (slots.empty()) {
+    missedPoint = p;
+    missedIndex = count;
+    missedSlot = noSlot;
+    return -1;
+  }
+  home where;
+  int found = searchCells(p, vertices, where);
   if (found >= 0) {
     rememberAnswer(p, found);
   } else {
     missedPoint = p;
     missedIndex = count;
+    missedHash = where.hash;
+    missedSlot = where.slot;
   }
   return found;
 }
@@ -181,16 +206,26 @@ int vertexHash::find(const vector4& p, const vertexRecord* vertices, int count) 
 int vertexHash::findInCells(const vector4& p, const vertexRecord* vertices, int count) {
   catchUp(vertices, count);
   if (slots.empty() || !isFinite(p)) return -1;
+  home where;
+  return searchCells(p, vertices, where);
+}
 
-  const cellKey home = cellOf(p);
-  const int side[3] = {neighbourSide(p.x), neighbourSide(p.y), neighbourSide(p.z)};
-  int best = -1;
-  // The home cell and every combination of the neighbours across nearby walls.
+int vertexHash::searchCells(const vector4& p, const vertexRecord* vertices, home& where) const {
+  cellKey key;
+  int side[3];
+  placeOnAxis(p.x, key.x, side[0]);
+  placeOnAxis(p.y, key.y, side[1]);
+  placeOnAxis(p.z, key.z, side[2]);
+  where.hash = hashOf(key);
+  where.slot = slotOf(key, where.hash, vertices);
+  int best = firstClose(slots[where.slot], p, vertices);
+  // Every combination of the neighbours across nearby walls.
   for (int dx = 0; dx <= (side[0] != 0); ++dx) {
     for (int dy = 0; dy <= (side[1] != 0); ++dy) {
       for (int dz = 0; dz <= (side[2] != 0); ++dz) {
-        cellKey key{home.x + dx * side[0], home.y + dy * side[1], home.z + dz * side[2]};
-        int v = findInCell(key, p, vertices);
+        if (dx + dy + dz == 0) continue;  // the home cell, searched above
+        cellKey neighbour{key.x + dx * side[0], key.y + dy * side[1], key.z + dz * side[2]};
+        int v = findInCell(neighbour, p, vertices);
         if (v >= 0 && (best < 0 || v < best)) best = v;
       }
     }

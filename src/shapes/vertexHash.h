@@ -76,6 +76,14 @@ class vertexHash {
   void grow(const vertexRecord* vertices);
   // First close vertex of one cell, or -1.
   int findInCell(const cellKey& key, const vector4& p, const vertexRecord* vertices) const;
+  int firstClose(const slot& s, const vector4& p, const vertexRecord* vertices) const;
+  // The point's cell: its hash and its slot (or the empty slot where it would go).
+  struct home {
+    std::uint32_t hash;
+    std::size_t slot;
+  };
+  // The full search of a finite point in a hash with slots; tells where the point's cell is.
+  int searchCells(const vector4& p, const vertexRecord* vertices, home& where) const;
 
   // A known answer: a point, by its exact bits, and the first vertex close to it.
   struct knownAnswer {
@@ -92,7 +100,12 @@ class vertexHash {
   // Per vertex: the next older vertex of its cell, or -1.
   std::vector<std::int32_t, hugePageAllocator<std::int32_t>> next;
   std::vector<knownAnswer> knownAnswers;  // direct-mapped, made on the first find
-  // A point the last find had no vertex for, and the index the next vertex will have.
+  // A point the last find had no vertex for, and the index the next vertex will have;
+  // where that point's cell is, unless noSlot, so that entering the point as that vertex
+  // needs no second search.
+  static constexpr std::size_t noSlot = static_cast<std::size_t>(-1);
   vector4 missedPoint;
   int missedIndex = -1;
+  std::uint32_t missedHash = 0;
+  std::size_t missedSlot = noSlot;
 };

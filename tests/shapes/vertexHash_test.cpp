@@ -105,3 +105,34 @@ TEST(VertexHash, NonFinitePointsNeverMerge) {
       search::cellsAndKnownAnswers);
   EXPECT_EQ(merged, (std::vector<int>{0, 1, 2, 3, 4, 4, 4}));
 }
+
+// A miss remembers where its point's cell is, for when that point is entered next. The
+// vertex entered may be another point, and the cells may have moved in between: either
+// way each vertex must still be found in its own cell.
+TEST(VertexHash, TheVertexAfterAMissIsEnteredInItsOwnCell) {
+  const vector4 p(0.5f, 0.25f, 0, 1), q(-3, 7, 1, 1);
+  struct {
+    const char* name;
+    bool otherPoint, reserveBetween;
+  } cases[] = {{"the missed point", false, false},
+               {"another point", true, false},
+               {"the missed point after the cells moved", false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<vertexRecord> vertices(1);
+    vertices[0].position = vector4(9, 9, 9, 1);
+    vertexHash hash;
+    hash.reserve(16);
+    EXPECT_EQ(hash.find(p, vertices.data(), 1), -1);
+    if (c.reserveBetween) hash.reserve(4096);
+    vertexRecord r{};
+    r.position = c.otherPoint ? q : p;
+    vertices.push_back(r);
+    const vector4& entered = vertices[1].position;
+    EXPECT_EQ(hash.findInCells(entered, vertices.data(), 2), 1);
+    EXPECT_EQ(hash.find(entered, vertices.data(), 2), 1);
+    if (c.otherPoint) {
+      EXPECT_EQ(hash.find(p, vertices.data(), 2), -1);
+    }
+  }
+}
