@@ -31,16 +31,19 @@ void drawRecordTriangles(int triangleCount, const vertexRecord* vertices, GLuint
     glTexCoordPointer(2, GL_FLOAT, stride, at(offsetof(vertexRecord, texCoord)));
   }
   if (binds) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
-  // A long list goes in pieces, each flushed: a renderer that keeps a frame's triangles
-  // until it draws them (as a software one does) then holds a piece of the list at a time
-  // instead of all of it, for a million triangles some 100 MB less. The triangles are
-  // drawn in the same order, so the picture is the same.
+  // A long list goes in pieces, each followed by a fence: a renderer that keeps a frame's
+  // triangles until it draws them (as a software one does) starts on the piece at the
+  // fence, so it holds a piece of the list at a time instead of all of it, for a million
+  // triangles some 70 MB less. (glFlush would start it as well, but also copies a
+  // single-buffered drawing to the screen each time.) The triangles are drawn in the same
+  // order, so the picture is the same.
+  const bool fences = glFenceSync != nullptr && glDeleteSync != nullptr;
   for (int first = 0; first < triangleCount; first += recordTrianglesPerPiece) {
     const int count = std::min(recordTrianglesPerPiece, triangleCount - first);
     const std::size_t offset = 3 * static_cast<std::size_t>(first);
     glDrawElements(GL_TRIANGLES, 3 * count, GL_UNSIGNED_INT,
                    indexBuffer > 0 ? reinterpret_cast<const void*>(offset * sizeof(int)) : indices + offset);
-    if (count < triangleCount) glFlush();
+    if (fences && first + count < triangleCount) glDeleteSync(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
   }
   glDisableClientState(GL_VERTEX_ARRAY);
   glDisableClientState(GL_NORMAL_ARRAY);

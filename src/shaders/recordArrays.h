@@ -13,7 +13,7 @@
 // unbound.
 //
 // Lists longer than recordTrianglesPerPiece are drawn that many triangles at a time, with
-// a glFlush after each piece.
+// a fence (where OpenGL has them) between the pieces.
 constexpr int recordTrianglesPerPiece = 32768;
 void drawRecordTriangles(int triangleCount, const vertexRecord* vertices, GLuint vertexBuffer, const int* indices,
                          GLuint indexBuffer, int texCoordUnits);
