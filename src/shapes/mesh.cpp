@@ -78,6 +78,12 @@ void mesh::addPolygon(int count, const vector4* points) {
 void mesh::finishGeometry() {
   const int count = triangleCount();
   triangleNormals.resize(count);
+  // Each vertex normal is the sum of the normals of its triangles, added in the order
+  // the triangles were made, then normalised. The sums are made in the same pass as the
+  // triangle normals, which are then still at hand.
+  const bool sumNormals = !normalsGiven;
+  if (sumNormals)
+    for (vertexRecord& v : vertices) v.normal = vector4(0, 0, 0, 0);
   for (int t = 0; t < count; ++t) {
     const vector4& a = vertices[triangles[3 * t]].position;
     const vector4& b = vertices[triangles[3 * t + 1]].position;
@@ -90,15 +96,11 @@ void mesh::finishGeometry() {
     const float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
     if (length > 1e-6f) n /= length;
     triangleNormals[t] = n;
+    if (sumNormals)
+      for (int k = 0; k < 3; ++k) vertices[triangles[3 * t + k]].normal += n;
   }
-  if (normalsGiven) return;
-
-  // Each vertex normal is the sum of the normals of its triangles, added in the order
-  // the triangles were made, then normalised.
-  for (vertexRecord& v : vertices) v.normal = vector4(0, 0, 0, 0);
-  for (int t = 0; t < count; ++t)
-    for (int k = 0; k < 3; ++k) vertices[triangles[3 * t + k]].normal += triangleNormals[t];
-  for (vertexRecord& v : vertices) v.normal.normalize();
+  if (sumNormals)
+    for (vertexRecord& v : vertices) v.normal.normalize();
 }
 
 void mesh::texCoordsFromPositions() {
