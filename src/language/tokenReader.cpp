@@ -346,10 +346,32 @@ bool tokenReader::readNumberInBuffer(double& out) {
   return true;
 }
 
+bool tokenReader::readIntInBuffer(int& out) {
+  // Room for a sign, nine digits and the delimiter, so the scan needs no bounds tests;
+  // nearer the buffer's end the general way reads the word.
+  if (filled - pos < 11) return false;
+  const char* bytes = data;
+  std::size_t q = pos;
+  const bool negative = bytes[q] == '-';
+  if (negative || bytes[q] == '+') ++q;
+  const std::size_t first = q;
+  int value = 0;
+  while (q - first < 9 && isDigit(bytes[q])) value = value * 10 + (bytes[q++] - '0');
+  if (q == first || !endsWord(static_cast<unsigned char>(bytes[q]))) return false;
+  out = negative ? -value : value;
+  if (bytes[q] == '\n') ++line;
+  pos = q + 1;  // the delimiter is consumed, as readWord does
+  return true;
+}
+
 bool tokenReader::readNumber(double& out) {
-  long start = tell();
-  std::int64_t startLine = line;
+  const long start = tell();
+  const std::int64_t startLine = line;
   skipBlanks();
+  return readNumberAfterBlanks(out, start, startLine);
+}
+
+bool tokenReader::readNumberAfterBlanks(double& out, long start, std::int64_t startLine) {
   if (readNumberInBuffer(out)) return true;
   if (pos < filled) {
     // A word whose first byte cannot be in a number is no number, and a word begins
@@ -381,8 +403,14 @@ bool tokenReader::readFloat(float& out) {
 }
 
 bool tokenReader::readInt(int& out) {
+  const long start = tell();
+  const std::int64_t startLine = line;
+  skipBlanks();
+  // Most ints in big files are a few digits and a blank: those go straight into the int,
+  // which is the value the way through a double gives them.
+  if (readIntInBuffer(out)) return true;
   double value;
-  if (!readNumber(value)) return false;
+  if (!readNumberAfterBlanks(value, start, startLine)) return false;
   // Truncate toward zero, saturating where the value does not fit.
   if (!(value == value)) value = 0;  // NaN cannot arise from the grammar, but be safe
   if (value >= 2147483647.0)

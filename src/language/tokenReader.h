@@ -92,6 +92,11 @@ class tokenReader {
   // readNumber for a word that lies whole in the buffer; false when the word must go
   // the general way (it runs past the buffer, or it is not plainly a number).
   bool readNumberInBuffer(double& out);
+  // The same for an int of at most nine digits: false sends it the general way.
+  bool readIntInBuffer(int& out);
+  // readNumber once the blanks are passed; start and startLine are where it began, to
+  // go back to when no number follows.
+  bool readNumberAfterBlanks(double& out, long start, std::int64_t startLine);
   // Steps back over the byte just read.
   void unget();
   // Loads the buffer so that it holds the byte at position p (if the file has it).

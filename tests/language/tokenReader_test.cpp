@@ -467,3 +467,75 @@ TEST_F(TokenReaderTest, ANumberOrNotDecidedByTheFirstByteAgreesWithReadingTheWor
     }
   }
 }
+
+namespace {
+
+// The int the way through a double gives for the next word of a reader that reads it as a
+// word: the number test, the general conversion, truncation toward zero and saturation.
+bool intTheGeneralWay(tokenReader& words, int& out) {
+  const long start = words.tell();
+  const std::int64_t line = words.line;
+  char word[tokenReader::wordSize];
+  if (!words.readWord(word) || !tokenReader::isNumberWord(word)) {
+    words.seekTo(start);
+    words.line = line;
+    return false;
+  }
+  const double value = tokenReader::convertDecimal(word, word + std::strlen(word));
+  out = value >= 2147483647.0 ? 2147483647 : value <= -2147483648.0 ? -2147483647 - 1 : static_cast<int>(value);
+  return true;
+}
+
+}  // namespace
+
+// readInt takes a short int straight from the buffer; every other word goes through a
+// double. At the edges of the straight route (nine digits and ten, signs, a point or an
+// exponent after the digits, a letter, every byte that ends a word) and for ints cut by
+// a buffer refill at every offset, both agree on the value, the position and the line.
+TEST_F(TokenReaderTest, IntsReadStraightMatchTheWayThroughADouble) {
+  const char* words[] = {"0",          "-0",          "+7",          "42",  "123456789", "-999999999",
+                         "1234567890", "2147483647",  "2147483648",  "-2147483649", "0000000001",
+                         "12.7",       "-12.7",       "3e2",         "5d1", "7.",        "-",
+                         "+",          "1-1",         "12a",         "x9"};
+  const char* ends[] = {" ", "\n", "\r\n", "\t", "\b", "\xff", "\f", "\v"};
+  auto agree = [&](const std::string& text, const std::string& what) {
+    open(text);
+    tokenReader general;
+    ASSERT_TRUE(general.open((dir.path() + "/scene.vsc").c_str()));
+    for (int guard = 0; guard < 1 << 20; ++guard) {
+      int value = -1, wanted = -1;
+      const bool read = reader.readInt(value);
+      ASSERT_EQ(read, intTheGeneralWay(general, wanted)) << what << " at " << general.tell();
+      if (read) {
+        ASSERT_EQ(value, wanted) << what << " at " << general.tell();
+      }
+      ASSERT_EQ(reader.tell(), general.tell()) << what;
+      ASSERT_EQ(reader.line, general.line) << what;
+      char word[tokenReader::wordSize], same[tokenReader::wordSize];
+      if (!read) {
+        const bool more = general.readWord(word);
+        ASSERT_EQ(reader.readWord(same), more) << what;
+        if (!more) return;
+        ASSERT_STREQ(same, word) << what;
+      }
+    }
+    FAIL() << what << ": no end";
+  };
+  for (const char* end : ends) {
+    std::string text;
+    for (const char* w : words) text += std::string(w) + end;
+    agree(text + "8", std::string("ending ") + std::to_string(static_cast<unsigned char>(end[0])));
+  }
+  // Several buffers of ints of 1 to 11 digits and a word now and then; the start is
+  // padded so that each offset of an int meets the first refill.
+  std::mt19937 random(5);
+  std::string text;
+  while (text.size() < 2 * 65536 + 1000) {
+    const int digits = 1 + static_cast<int>(random() % 11);
+    if (random() % 4 == 0) text += random() % 2 ? '-' : '+';
+    for (int k = 0; k < digits; ++k) text += static_cast<char>('0' + random() % 10);
+    text += random() % 50 == 0 ? " face\r\n" : random() % 2 ? " " : "\n";
+  }
+  for (int shift = 0; shift < 14; ++shift)
+    agree(std::string(static_cast<std::size_t>(shift), ' ') + text + "12", "shift " + std::to_string(shift));
+}
