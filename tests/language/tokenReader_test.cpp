@@ -539,3 +539,92 @@ TEST_F(TokenReaderTest, IntsReadStraightMatchTheWayThroughADouble) {
   for (int shift = 0; shift < 14; ++shift)
     agree(std::string(static_cast<std::size_t>(shift), ' ') + text + "12", "shift " + std::to_string(shift));
 }
+
+namespace {
+
+// The rules for words, written out byte by byte: blanks and backspace end a word and
+// byte 255 ends it too; bytes are lower-cased; at most keep bytes are kept; a word
+// beginning with '#' or "//" comments out the rest of its line; empty words are skipped.
+class wordsByTheRules {
+ public:
+  explicit wordsByTheRules(std::string text) : text(std::move(text)) {}
+
+  bool next(std::string& word, std::size_t keep) {
+    passedComment = false;
+    for (;;) {
+      while (at < text.size() && isBlank(text[at])) line += text[at++] == '\n';
+      if (at >= text.size()) return false;
+      word.clear();
+      bool endedAtLineFeed = false;
+      while (at < text.size()) {
+        const unsigned char c = static_cast<unsigned char>(text[at++]);
+        if (isBlank(static_cast<char>(c)) || c == '\b' || c == 255) {
+          endedAtLineFeed = c == '\n';
+          line += endedAtLineFeed;
+          break;
+        }
+        if (word.size() < keep) word += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+      }
+      if (word.rfind('#', 0) == 0 || word.rfind("//", 0) == 0) {
+        if (!endedAtLineFeed) {
+          while (at < text.size() && text[at] != '\n') ++at;
+          if (at < text.size()) ++at, ++line;
+        }
+        passedComment = true;
+        continue;
+      }
+      if (!word.empty()) return true;
+    }
+  }
+
+  std::size_t at = 0;
+  std::int64_t line = 0;
+  bool passedComment = false;  // the last word came after a comment, read into the same buffer
+
+ private:
+  static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+  std::string text;
+};
+
+}  // namespace
+
+// Over several buffers of words of 1 to 40 bytes made of letters of both cases, the bytes
+// next to 'A', 'Z' and the blanks, NUL and other control bytes, high bytes, 255, comments
+// and every blank, read into a buffer that cuts them and into one that does not, the
+// reader agrees with the rules on every word, position and line, and writes nothing past
+// a word's end (unless a comment was read into the buffer on the way): a file name's
+// reader looks there.
+TEST_F(TokenReaderTest, WordsFollowTheRulesAcrossRefillsAndCuts) {
+  const std::string alphabet = std::string("AZaz@[`{!09#/.-") + '\0' + "\x01\x07\x1f\x7f\x80\xc0\xc1\xda\xfe";
+  const char* blanks[] = {" ", "\n", "\r\n", "\t", "\b", "\xff", "\f", "\v", "  \n "};
+  std::mt19937 random(11);
+  std::string text;
+  while (text.size() < 2 * 65536 + 1000) {
+    const int length = 1 + static_cast<int>(random() % 40);
+    for (int k = 0; k < length; ++k) text += alphabet[random() % alphabet.size()];
+    text += blanks[random() % 9];
+  }
+  for (std::size_t size : {tokenReader::wordSize, std::size_t{12}}) {
+    for (int shift = 0; shift < 9; ++shift) {
+      const std::string padded = std::string(static_cast<std::size_t>(shift), ' ') + text + "LAST";
+      open(padded);
+      wordsByTheRules rules(padded);
+      std::string wanted;
+      char word[tokenReader::wordSize];
+      for (int count = 0;; ++count) {
+        std::memset(word, 0x55, sizeof word);
+        const bool read = reader.readWord(word, size);
+        ASSERT_EQ(read, rules.next(wanted, size - 1)) << "word " << count;
+        if (!read) break;
+        ASSERT_EQ(std::string(word, std::strlen(word)), wanted.substr(0, wanted.find('\0')))
+            << "word " << count << ", shift " << shift << ", size " << size;
+        ASSERT_EQ(std::memcmp(word, wanted.data(), wanted.size()), 0) << "word " << count;
+        ASSERT_EQ(word[wanted.size()], '\0');
+        for (std::size_t k = wanted.size() + 1; k < sizeof word && !rules.passedComment; ++k)
+          ASSERT_EQ(word[k], 0x55) << "word " << count << " wrote byte " << k;
+        ASSERT_EQ(reader.tell(), static_cast<long>(rules.at)) << "word " << count;
+        ASSERT_EQ(reader.line, rules.line) << "word " << count;
+      }
+    }
+  }
+}
