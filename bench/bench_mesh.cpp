@@ -21,7 +21,6 @@
 //       triangle grid placed by a component, saved as a 400 x 400 picture). The whole
 //       program on such a job, median of five:
 //       /usr/bin/time -f "%e s %M KB" build/release/src/app/scenolux --render JOB --output /tmp
-// Like the program, the benchmark first restarts itself with huge pages for the allocator.
 #include <GL/glew.h>
 #include <time.h>
 #include <unistd.h>
