@@ -1,5 +1,6 @@
 // Drives the token reader over arbitrary bytes: words, numbers, look-ahead, stepping
-// back and fetching the line text for reports.
+// back and fetching the line text for reports. An int read straight from the buffer must
+// be the number read as a double, truncated and saturated, and end at the same place.
 #include <unistd.h>
 
 #include <cstdint>
@@ -36,6 +37,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         reader.seekTo(back);
         reader.seekTo(before);
         if (reader.line != line) __builtin_trap();  // the line count must survive a round trip
+        break;
+      }
+      case 4: {
+        const std::int64_t line = reader.line;
+        int whole = 0;
+        const bool isInt = reader.readInt(whole);
+        const long after = reader.tell();
+        const std::int64_t lineAfter = reader.line;
+        reader.seekTo(before);
+        reader.line = line;
+        const bool isNumber = reader.readNumber(value);
+        if (isInt != isNumber || reader.tell() != after || reader.line != lineAfter) __builtin_trap();
+        if (isInt) {
+          const int wanted = value >= 2147483647.0    ? 2147483647
+                             : value <= -2147483648.0 ? -2147483647 - 1
+                             : value == value         ? static_cast<int>(value)
+                                                      : 0;
+          if (whole != wanted) __builtin_trap();
+        }
         break;
       }
       default: break;
