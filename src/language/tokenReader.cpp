@@ -368,11 +368,11 @@ bool tokenReader::readNumber(double& out) {
   const long start = tell();
   const std::int64_t startLine = line;
   skipBlanks();
-  return readNumberAfterBlanks(out, start, startLine);
+  if (readNumberInBuffer(out)) return true;
+  return readNumberTheGeneralWay(out, start, startLine);
 }
 
-bool tokenReader::readNumberAfterBlanks(double& out, long start, std::int64_t startLine) {
-  if (readNumberInBuffer(out)) return true;
+bool tokenReader::readNumberTheGeneralWay(double& out, long start, std::int64_t startLine) {
   if (pos < filled) {
     // A word whose first byte cannot be in a number is no number, and a word begins
     // here unless a comment or a lone delimiter does: nothing more to read to know it.
@@ -410,7 +410,7 @@ bool tokenReader::readInt(int& out) {
   // which is the value the way through a double gives them.
   if (readIntInBuffer(out)) return true;
   double value;
-  if (!readNumberAfterBlanks(value, start, startLine)) return false;
+  if (!readNumberInBuffer(value) && !readNumberTheGeneralWay(value, start, startLine)) return false;
   // Truncate toward zero, saturating where the value does not fit.
   if (!(value == value)) value = 0;  // NaN cannot arise from the grammar, but be safe
   if (value >= 2147483647.0)

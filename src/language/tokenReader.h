@@ -94,9 +94,9 @@ class tokenReader {
   bool readNumberInBuffer(double& out);
   // The same for an int of at most nine digits: false sends it the general way.
   bool readIntInBuffer(int& out);
-  // readNumber once the blanks are passed; start and startLine are where it began, to
-  // go back to when no number follows.
-  bool readNumberAfterBlanks(double& out, long start, std::int64_t startLine);
+  // readNumber for the word after the blanks when readNumberInBuffer could not take it;
+  // start and startLine are where the read began, to go back to when no number follows.
+  bool readNumberTheGeneralWay(double& out, long start, std::int64_t startLine);
   // Steps back over the byte just read.
   void unget();
   // Loads the buffer so that it holds the byte at position p (if the file has it).
