@@ -1,6 +1,7 @@
 // Drives the token reader over arbitrary bytes: words, numbers, look-ahead, stepping
 // back and fetching the line text for reports. An int read straight from the buffer must
-// be the number read as a double, truncated and saturated, and end at the same place.
+// be the number read as a double, truncated and saturated, and end at the same place; a
+// word read as written must be the lower-cased word with its capitals.
 #include <unistd.h>
 
 #include <cstdint>
@@ -55,6 +56,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                              : value == value         ? static_cast<int>(value)
                                                       : 0;
           if (whole != wanted) __builtin_trap();
+        }
+        break;
+      }
+      case 5: {
+        // A word read as written is the same word with its capitals: same end, same line.
+        char written[32], lowered[32];
+        const bool read = reader.readWordAsWritten(written);
+        const long after = reader.tell();
+        const std::int64_t lineAfter = reader.line;
+        reader.seekTo(before);
+        if (reader.readWord(lowered) != read || reader.tell() != after || reader.line != lineAfter) __builtin_trap();
+        for (std::size_t k = 0; k < sizeof written; ++k) {
+          const char c = written[k] >= 'A' && written[k] <= 'Z' ? static_cast<char>(written[k] + 32) : written[k];
+          if (c != lowered[k]) __builtin_trap();
+          if (!c) break;
         }
         break;
       }

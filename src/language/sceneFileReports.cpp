@@ -22,6 +22,16 @@ struct wordPlace {
   long long line = 0;
 };
 
+// A word as readWord gives it (lower-cased) and a word as the caller holds it, which is
+// lower-cased too or, for a file name, as written.
+bool sameWord(const char* lowered, const char* word) {
+  for (; *word; ++lowered, ++word) {
+    const char c = *word >= 'A' && *word <= 'Z' ? static_cast<char>(*word - 'A' + 'a') : *word;
+    if (*lowered != c) return false;
+  }
+  return *lowered == '\0';
+}
+
 // The last place before the read position where `word` was read as a word (comments
 // passed over as the reader passes them). The reader is back where it was afterwards,
 // with its line counter unchanged.
@@ -49,7 +59,7 @@ wordPlace whereWordWasRead(tokenReader& reader, const char* word) {
       reader.skipRestOfLine();
       continue;
     }
-    if (readLength == length && std::strcmp(read, word) == 0 && start < here) {
+    if (readLength == length && sameWord(read, word) && start < here) {
       place.found = true;
       place.position = start;
       place.line = startLine;

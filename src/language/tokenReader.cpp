@@ -143,15 +143,16 @@ bool tokenReader::skipRestOfLine() {
   return true;
 }
 
-bool tokenReader::readWord(char* buffer, std::size_t size) {
+template <bool lowerCase>
+bool tokenReader::readWordInto(char* buffer, std::size_t size) {
   if (size == 0) return false;
   for (;;) {
     buffer[0] = '\0';
     skipBlanks();
     if (atEnd()) return false;
 
-    // Bytes are lower-cased as they are stored; the comment test below looks only at
-    // '#' and '/', which lower-casing leaves alone.
+    // Bytes are lower-cased as they are stored (unless the word is wanted as written);
+    // the comment test below looks only at '#' and '/', which lower-casing leaves alone.
     std::size_t n = 0;
     bool endedAtLineFeed = false;
     for (bool ended = false; !ended;) {
@@ -170,7 +171,7 @@ bool tokenReader::readWord(char* buffer, std::size_t size) {
           ended = true;
           break;
         }
-        if (n + 1 < size) buffer[n++] = lowered(c);
+        if (n + 1 < size) buffer[n++] = lowerCase ? lowered(c) : static_cast<char>(c);
       }
       pos = at;
       if (!ended) {
@@ -190,6 +191,10 @@ bool tokenReader::readWord(char* buffer, std::size_t size) {
     return true;
   }
 }
+
+bool tokenReader::readWord(char* buffer, std::size_t size) { return readWordInto<true>(buffer, size); }
+
+bool tokenReader::readWordAsWritten(char* buffer, std::size_t size) { return readWordInto<false>(buffer, size); }
 
 void tokenReader::peekWords(char* buffer, std::size_t size, int count) {
   if (size == 0) return;

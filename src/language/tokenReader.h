@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 
-// Reads one scene file (or one included file) as a stream of lower-cased words.
+// Reads one scene file (or one included file) as a stream of lower-cased words; a word
+// that names a file is read as written instead (readWordAsWritten), capitals kept.
 //
 // Words are separated by blanks; "//" or "#" at the start of a word comments out the
 // rest of its line. `line` counts the line feeds passed so far, so reports name lines
@@ -37,6 +38,14 @@ class tokenReader {
   template <std::size_t N>
   bool readWord(char (&buffer)[N]) {
     return readWord(buffer, N);
+  }
+
+  // readWord for a word that names a file: the same word, comments and positions, but
+  // its capitals are kept, so that "Textures/Sky.BMP" opens the file of that name.
+  bool readWordAsWritten(char* buffer, std::size_t size);
+  template <std::size_t N>
+  bool readWordAsWritten(char (&buffer)[N]) {
+    return readWordAsWritten(buffer, N);
   }
 
   // The next count words joined by single spaces, without consuming them.
@@ -89,6 +98,9 @@ class tokenReader {
     return refillAndGet();
   }
   int refillAndGet();
+  // readWord and readWordAsWritten: one loop, compiled with and without lower-casing.
+  template <bool lowerCase>
+  bool readWordInto(char* buffer, std::size_t size);
   // readNumber for a word that lies whole in the buffer; false when the word must go
   // the general way (it runs past the buffer, or it is not plainly a number).
   bool readNumberInBuffer(double& out);

@@ -54,7 +54,9 @@ TEST_F(TokenReaderTest, WordsAreLowerCasedAndCommentsSkipped) {
       {"  \b  last", {"last"}},
       {"end", {"end"}},
       {"", {}},
-      {"a\xff" "b \xff c", {"a", "b", "c"}},
+      {"a\xff"
+       "b \xff c",
+       {"a", "b", "c"}},
   };
   for (const Case& c : cases) {
     open(c.text);
@@ -79,9 +81,9 @@ TEST_F(TokenReaderTest, NumbersFollowTheGrammar) {
     const char* word;
     double value;
   };
-  const Case cases[] = {{"1.5e2", 150},  {"1.5d2", 150}, {"+3", 3},    {"-.5", -0.5}, {"1-2", 1},
-                        {"--", 0},       {"-", 0},       {".", 0},     {"e", 0},      {"2.", 2},
-                        {"1e", 1},       {"1e+", 1},     {"3d-1", 0.3}, {"7.25", 7.25}, {"1.2.3", 1.2}};
+  const Case cases[] = {{"1.5e2", 150}, {"1.5d2", 150}, {"+3", 3},     {"-.5", -0.5},  {"1-2", 1},
+                        {"--", 0},      {"-", 0},       {".", 0},      {"e", 0},       {"2.", 2},
+                        {"1e", 1},      {"1e+", 1},     {"3d-1", 0.3}, {"7.25", 7.25}, {"1.2.3", 1.2}};
   for (const Case& c : cases) {
     open(c.word);
     double value = -99;
@@ -269,9 +271,10 @@ TEST(TokenReaderNumbers, ConversionMatchesTheDecimalValue) {
     const char* word;
     double value;
   };
-  const Case cases[] = {{"0.1", 0.1},     {"-0.1", -0.1},   {"1e400", HUGE_VAL}, {"-1d400", -HUGE_VAL},
-                        {"1e-400", 0.0},  {"2.5D3", 2500},  {"+.5e+1", 5},       {"00012", 12},
-                        {"123456789012345678901234567890", 123456789012345678901234567890.0}};
+  const Case cases[] = {
+      {"0.1", 0.1},          {"-0.1", -0.1},  {"1e400", HUGE_VAL},
+      {"-1d400", -HUGE_VAL}, {"1e-400", 0.0}, {"2.5D3", 2500},
+      {"+.5e+1", 5},         {"00012", 12},   {"123456789012345678901234567890", 123456789012345678901234567890.0}};
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(tokenReader::convertNumber(c.word), c.value) << c.word;
 }
 
@@ -493,10 +496,10 @@ bool intTheGeneralWay(tokenReader& words, int& out) {
 // exponent after the digits, a letter, every byte that ends a word) and for ints cut by
 // a buffer refill at every offset, both agree on the value, the position and the line.
 TEST_F(TokenReaderTest, IntsReadStraightMatchTheWayThroughADouble) {
-  const char* words[] = {"0",          "-0",          "+7",          "42",  "123456789", "-999999999",
-                         "1234567890", "2147483647",  "2147483648",  "-2147483649", "0000000001",
-                         "12.7",       "-12.7",       "3e2",         "5d1", "7.",        "-",
-                         "+",          "1-1",         "12a",         "x9"};
+  const char* words[] = {"0",          "-0",         "+7",         "42",          "123456789",  "-999999999",
+                         "1234567890", "2147483647", "2147483648", "-2147483649", "0000000001", "12.7",
+                         "-12.7",      "3e2",        "5d1",        "7.",          "-",          "+",
+                         "1-1",        "12a",        "x9"};
   const char* ends[] = {" ", "\n", "\r\n", "\t", "\b", "\xff", "\f", "\v"};
   auto agree = [&](const std::string& text, const std::string& what) {
     open(text);
@@ -543,11 +546,12 @@ TEST_F(TokenReaderTest, IntsReadStraightMatchTheWayThroughADouble) {
 namespace {
 
 // The rules for words, written out byte by byte: blanks and backspace end a word and
-// byte 255 ends it too; bytes are lower-cased; at most keep bytes are kept; a word
-// beginning with '#' or "//" comments out the rest of its line; empty words are skipped.
+// byte 255 ends it too; bytes are lower-cased (unless the words are wanted as written);
+// at most keep bytes are kept; a word beginning with '#' or "//" comments out the rest of
+// its line; empty words are skipped.
 class wordsByTheRules {
  public:
-  explicit wordsByTheRules(std::string text) : text(std::move(text)) {}
+  wordsByTheRules(std::string text, bool lowerCase) : text(std::move(text)), lowerCase(lowerCase) {}
 
   bool next(std::string& word, std::size_t keep) {
     passedComment = false;
@@ -563,7 +567,7 @@ class wordsByTheRules {
           line += endedAtLineFeed;
           break;
         }
-        if (word.size() < keep) word += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        if (word.size() < keep) word += static_cast<char>(lowerCase && c >= 'A' && c <= 'Z' ? c + 32 : c);
       }
       if (word.rfind('#', 0) == 0 || word.rfind("//", 0) == 0) {
         if (!endedAtLineFeed) {
@@ -584,6 +588,7 @@ class wordsByTheRules {
  private:
   static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
   std::string text;
+  bool lowerCase;
 };
 
 }  // namespace
@@ -593,7 +598,7 @@ class wordsByTheRules {
 // and every blank, read into a buffer that cuts them and into one that does not, the
 // reader agrees with the rules on every word, position and line, and writes nothing past
 // a word's end (unless a comment was read into the buffer on the way): a file name's
-// reader looks there.
+// reader looks there. Words read as written follow the same rules with their capitals.
 TEST_F(TokenReaderTest, WordsFollowTheRulesAcrossRefillsAndCuts) {
   const std::string alphabet = std::string("AZaz@[`{!09#/.-") + '\0' + "\x01\x07\x1f\x7f\x80\xc0\xc1\xda\xfe";
   const char* blanks[] = {" ", "\n", "\r\n", "\t", "\b", "\xff", "\f", "\v", "  \n "};
@@ -604,26 +609,28 @@ TEST_F(TokenReaderTest, WordsFollowTheRulesAcrossRefillsAndCuts) {
     for (int k = 0; k < length; ++k) text += alphabet[random() % alphabet.size()];
     text += blanks[random() % 9];
   }
-  for (std::size_t size : {tokenReader::wordSize, std::size_t{12}}) {
-    for (int shift = 0; shift < 9; ++shift) {
-      const std::string padded = std::string(static_cast<std::size_t>(shift), ' ') + text + "LAST";
-      open(padded);
-      wordsByTheRules rules(padded);
-      std::string wanted;
-      char word[tokenReader::wordSize];
-      for (int count = 0;; ++count) {
-        std::memset(word, 0x55, sizeof word);
-        const bool read = reader.readWord(word, size);
-        ASSERT_EQ(read, rules.next(wanted, size - 1)) << "word " << count;
-        if (!read) break;
-        ASSERT_EQ(std::string(word, std::strlen(word)), wanted.substr(0, wanted.find('\0')))
-            << "word " << count << ", shift " << shift << ", size " << size;
-        ASSERT_EQ(std::memcmp(word, wanted.data(), wanted.size()), 0) << "word " << count;
-        ASSERT_EQ(word[wanted.size()], '\0');
-        for (std::size_t k = wanted.size() + 1; k < sizeof word && !rules.passedComment; ++k)
-          ASSERT_EQ(word[k], 0x55) << "word " << count << " wrote byte " << k;
-        ASSERT_EQ(reader.tell(), static_cast<long>(rules.at)) << "word " << count;
-        ASSERT_EQ(reader.line, rules.line) << "word " << count;
+  for (const bool asWritten : {false, true}) {
+    for (std::size_t size : {tokenReader::wordSize, std::size_t{12}}) {
+      for (int shift = 0; shift < 9; ++shift) {
+        const std::string padded = std::string(static_cast<std::size_t>(shift), ' ') + text + "LAST";
+        open(padded);
+        wordsByTheRules rules(padded, !asWritten);
+        std::string wanted;
+        char word[tokenReader::wordSize];
+        for (int count = 0;; ++count) {
+          std::memset(word, 0x55, sizeof word);
+          const bool read = asWritten ? reader.readWordAsWritten(word, size) : reader.readWord(word, size);
+          ASSERT_EQ(read, rules.next(wanted, size - 1)) << "word " << count;
+          if (!read) break;
+          ASSERT_EQ(std::string(word, std::strlen(word)), wanted.substr(0, wanted.find('\0')))
+              << "word " << count << ", shift " << shift << ", size " << size << (asWritten ? ", as written" : "");
+          ASSERT_EQ(std::memcmp(word, wanted.data(), wanted.size()), 0) << "word " << count;
+          ASSERT_EQ(word[wanted.size()], '\0');
+          for (std::size_t k = wanted.size() + 1; k < sizeof word && !rules.passedComment; ++k)
+            ASSERT_EQ(word[k], 0x55) << "word " << count << " wrote byte " << k;
+          ASSERT_EQ(reader.tell(), static_cast<long>(rules.at)) << "word " << count;
+          ASSERT_EQ(reader.line, rules.line) << "word " << count;
+        }
       }
     }
   }
