@@ -140,12 +140,14 @@ void backgroundCommand(commandContext& c) {
 }
 
 // Reading goes on in the included file, opened in the next reader up; at its end it
-// returns to the including file.
+// returns to the including file. The file name is used as written; one file too many
+// is reported at its name.
 void includeCommand(commandContext& c) {
   scene& s = c.theScene;
-  if (s.depth + 1 >= scene::maxReaders) fatalError("Too many nested include files, max = %d", scene::maxReaders);
   wordBuffer name;
-  c.reader.readWord(name);
+  c.reader.readWordAsWritten(name);
+  if (s.depth + 1 >= scene::maxReaders)
+    reportError(c.reader, name, "Too many nested include files, max = %d", scene::maxReaders);
   if (!scene::openReader(s.readers[s.depth + 1], name))
     reportError(c.reader, name, "Couldn't open include file: %s", name);
   ++s.depth;
@@ -160,14 +162,14 @@ void drawCommand(commandContext& c) {
 // How a file name came out of the reader.
 enum class nameRead { whole, cut, withNul };
 
-// Reads the file name that follows. The reader keeps at most wordSize - 1 bytes of a word
+// Reads the file name that follows, as written. The reader keeps at most wordSize - 1 bytes of a word
 // and stores a NUL byte like any other: how many bytes it passed tells whether the name
 // in the file was longer than what was kept, or held a NUL that hides its end.
 nameRead readFileName(tokenReader& reader, wordBuffer& name) {
   reader.skipBlanks();
   const long start = reader.tell();
   std::memset(name, 0xFF, sizeof name);  // no word holds byte 255: it ends words
-  reader.readWord(name);
+  reader.readWordAsWritten(name);
   const long passed = reader.tell() - start;
   std::size_t end = 0;
   while (end < sizeof name && static_cast<unsigned char>(name[end]) != 0xFF) ++end;

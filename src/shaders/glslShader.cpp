@@ -107,7 +107,7 @@ void glslShader::setTime(float seconds) { time = seconds; }
 
 void glslShader::readFileName(tokenReader& reader, const char* word, char (&fileName)[maxFileName + 1]) {
   wordBuffer value;
-  reader.readWord(value);
+  reader.readWordAsWritten(value);
   if (!value[0]) reportError(reader, word, "Missing shader file name after %s command", word);
   if (std::strlen(value) > static_cast<std::size_t>(maxFileName))
     reportError(reader, value, "Shader file name longer than %d characters: %s", maxFileName, value);

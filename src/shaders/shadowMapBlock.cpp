@@ -58,7 +58,7 @@ bool shadowMap::readCommand(tokenReader& reader, const char* word) {
   } else if (equals(word, "bias")) {
     if (!reader.readFloat(bias)) reportErrorHere(reader, "Insufficient data for 'bias' command in shadowMap");
   } else if (equals(word, "filename")) {
-    reader.readWord(value);
+    reader.readWordAsWritten(value);
     std::strncpy(fileName, value, maxFileName);
     fileName[maxFileName] = '\0';
   } else if (equals(word, "name")) {

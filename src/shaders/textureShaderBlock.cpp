@@ -139,7 +139,8 @@ bool textureShader::readCommand(tokenReader& reader, const char* word) {
   char value[wordSize];
   bool found = false;
   if (startsWith(word, "tex")) {
-    reader.readWord(value);
+    // The file name as written: file names keep their capitals.
+    reader.readWordAsWritten(value);
     if (!value[0]) reportError(reader, word, "Incomplete texture command in texture shader");
     if (std::strlen(value) > static_cast<std::size_t>(maxFileName))
       reportError(reader, value, "Texture file name longer than %d characters: %s", maxFileName, value);

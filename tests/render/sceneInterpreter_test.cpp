@@ -297,6 +297,8 @@ TEST_F(SceneInterpreter, PictureNamesThatCantOrMustNotBeWrittenAreRefusedAtTheNa
       {"link.bmp", "Won't write 'link.bmp': it is a symbolic link, and scene files don't write through links"},
       {"noext", "File name 'noext' has no picture extension (.bmp, .tga, .png, .jpg or .jpeg); nothing saved"},
       {"pic.gif", "File name 'pic.gif' has no picture extension (.bmp, .tga, .png, .jpg or .jpeg); nothing saved"},
+      {"Sub/Pic.GIF",
+       "File name 'Sub/Pic.GIF' has no picture extension (.bmp, .tga, .png, .jpg or .jpeg); nothing saved"},
       {std::string("pic.bmp\0.txt", 12), "File name 'pic.bmp' holds a NUL byte; nothing saved"},
       {longName, "File name '" + std::string(60, 'n') + "...' is longer than 1023 bytes and was cut; nothing saved"},
   };
@@ -436,9 +438,21 @@ TEST_F(SceneInterpreter, IncludesNestTenFilesDeep) {
   EXPECT_EQ(open("incl f1"), "");
   expectPoint(theScene.camera, 9, 9, 9, 1);
   // One more is too many.
-  write("f9", "incl f10\n");
+  write("f9", "cam 0 0 0\n  incl f10\n");
   write("f10", "cam 10 10 10\n");
   EXPECT_EQ(open("incl f1"), "Too many nested include files, max = 10");
+  // Reported in the file and at the line that asks for one file too many.
+  EXPECT_THAT(output, HasSubstr("    File: \tf9\n    Line: \t1\n      incl f10\n           ^\n"));
+}
+
+// The names of include files are used as written; the command words are not.
+TEST_F(SceneInterpreter, IncludeNamesKeepTheirCapitals) {
+  std::filesystem::create_directory("Parts");
+  write("Parts/Inner.VSC", "cam 4 5 6\n");
+  EXPECT_EQ(open("INCLUDE Parts/Inner.VSC\n"), "");
+  expectPoint(theScene.camera, 4, 5, 6, 1);
+  EXPECT_EQ(open("Incl Parts/inner.vsc\n"), "Couldn't open include file: Parts/inner.vsc");
+  EXPECT_THAT(output, HasSubstr("    Incl Parts/inner.vsc\n         ^\n"));
 }
 
 TEST_F(SceneInterpreter, IncludeFilesThatCannotBeRead) {

@@ -11,6 +11,7 @@
 #include "render/RenderFixture.h"
 #include "render/sceneCamera.h"
 #include "shapes/ShapeTesting.h"
+#include "support/ErrorCapture.h"
 
 using rendertest::RenderTest;
 using testing::MatchesRegex;
@@ -398,6 +399,36 @@ TEST(SceneWithoutWindow, DrawsAndSavesNothing) {
   EXPECT_EQ(printed, "");
   EXPECT_EQ(shape.draws, 0);
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+}  // namespace
+
+namespace {
+
+// A scene file's file names keep their capitals: an include, a texture and the pictures
+// it saves are found and made under the names it writes, while its keywords stay blind
+// to case. Lower-cased, none of these names would be found.
+TEST_F(RenderTest, FileNamesInASceneKeepTheirCapitals) {
+  std::filesystem::create_directories("Parts");
+  std::filesystem::create_directories("Pics");
+  std::filesystem::create_directories("Out");
+  image sky(8, 8);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) sky.setPixel(x, y, 0xFF3366CC);
+  ASSERT_EQ(sky.write("Pics/Sky.BMP"), 1);
+  dir.write("Parts/Ball.VSC", "Sphere Ball Resolution 8\n  Shader Texture Texture Pics/Sky.BMP End\nEND\n");
+  std::string path =
+      dir.write("scene.vsc", "RES 32\nInclude Parts/Ball.VSC\nSAVE Ball Out/Pic.BMP\nSaveZ Ball Out/Depth.Bmp\n");
+  std::string printed;
+  EXPECT_EQ(testsupport::errorOf([&] { theScene->openFile(path.c_str()); }, &printed), "");
+  EXPECT_THAT(printed, testing::HasSubstr("loaded in "));
+  EXPECT_THAT(printed, testing::Not(testing::HasSubstr("Warning")));
+  EXPECT_EQ(theScene->picturesNotMade, 0);
+  image saved;
+  EXPECT_EQ(saved.read("Out/Pic.BMP"), 1);
+  EXPECT_EQ(saved.width, 32);
+  EXPECT_EQ(saved.read("Out/Depth.Bmp"), 1);
+  EXPECT_FALSE(std::filesystem::exists("Out/pic.bmp") || std::filesystem::exists("out"));
 }
 
 }  // namespace

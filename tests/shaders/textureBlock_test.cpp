@@ -163,7 +163,7 @@ TEST_F(TextureBlock, CommandsSetTheirFields) {
 
 TEST_F(TextureBlock, TheBlockEndsAtAWordBeginningWithEnd) {
   auto t = read("texture WOOD.BMP endtexture shape cylinder");
-  EXPECT_STREQ(t->textureFiles[0], "wood.bmp");  // names arrive lower-cased
+  EXPECT_STREQ(t->textureFiles[0], "WOOD.BMP");  // file names arrive as written
   EXPECT_EQ(nextWord(), "shape");
   EXPECT_EQ(t->mapShape, ts::planeMap);
 }

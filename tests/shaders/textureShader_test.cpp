@@ -425,6 +425,32 @@ TEST_F(TextureShader, ASummedAreaMapMakesNoTextureAndEnablesNone) {
   EXPECT_EQ(t->target, 0u);
 }
 
+// File names keep their capitals: a texture, its mip-map levels and a cube map's faces
+// are read from the files the block names, not from lower-cased names.
+TEST_F(TextureShader, FileNamesAreUsedAsWritten) {
+  std::filesystem::create_directory("Pics");
+  writeFlat("Pics/Sky.BMP", 8, 8, 0xFF336699);
+  writeFlat("Level1.Tga", 4, 4, 0xFF336699);
+  std::string cube = "shape box";
+  for (int face = 0; face < 6; ++face) {
+    std::string name = "Pics/Face" + std::string(1, static_cast<char>('A' + face)) + ".Png";
+    writeFlat(name, 4, 4, 0xFF336699);
+    cube += " texture " + name + " " + std::to_string(face);
+  }
+  struct {
+    std::string block;
+    int loaded;
+  } cases[] = {{"texture Pics/Sky.BMP", 1}, {"texture Pics/Sky.BMP texture Level1.Tga 1", 2}, {cube, 6}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.block);
+    auto t = make(c.block + " end");
+    std::string printed;
+    EXPECT_EQ(testsupport::errorOf([&] { printed = drawWith(*t); }), "");
+    EXPECT_EQ(count(printed, "loaded in "), c.loaded) << printed;
+    EXPECT_NE(t->textureObject, 0u);
+  }
+}
+
 TEST_F(TextureShader, LoadingFailuresNameTheirFile) {
   writeFlat("good.bmp", 8, 8, 0xFFFFFFFF);
   writeFlat("half.bmp", 4, 4, 0xFFFFFFFF);
