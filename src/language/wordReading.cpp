@@ -1,5 +1,7 @@
 #include "language/wordReading.h"
 
+#include <climits>
+#include <cmath>
 #include <cstring>
 
 #include "language/sceneFileReports.h"
@@ -21,4 +23,17 @@ void readColor(tokenReader& reader, float (&rgba)[4], const char* message) {
   float color[4] = {0, 0, 0, 1};
   readNumbers(reader, color, 3, message, 1);
   std::memcpy(rgba, color, sizeof color);
+}
+
+bool readWholeNumber(tokenReader& reader, wholeNumber& number) {
+  const long start = reader.tell();
+  double value;
+  if (!reader.readNumber(value)) return false;
+  // The same word again, as written; it ends where the number ended.
+  reader.seekTo(start);
+  reader.readWordAsWritten(number.written);
+  number.value = value;
+  number.whole = std::isfinite(value) && value == std::trunc(value) && value >= INT_MIN && value <= INT_MAX;
+  number.asInt = number.whole ? static_cast<int>(value) : 0;
+  return true;
 }

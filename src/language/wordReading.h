@@ -31,3 +31,16 @@ inline bool equals(const char* word, const char* keyword) {
 void readNumbers(tokenReader& reader, float* out, int count, const char* message, int optional = 0);
 // r g b and an optional alpha that is 1 when it is missing.
 void readColor(tokenReader& reader, float (&rgba)[4], const char* message);
+
+// A number read where a whole number is meant, with the word the file writes it with, so
+// that a report can show the number as given (1e30, not the int it would be cut to).
+struct wholeNumber {
+  double value = 0;    // as read: not cut to an int, so that ranges can be tested on it
+  bool whole = false;  // no fractional part, and within the range of an int
+  int asInt = 0;       // the value, when it is whole
+  wordBuffer written = {};
+};
+// Reads the next word as a number meant to be whole. False when it is no number (nothing
+// is consumed then); a fraction or a number beyond an int is read, and left to the caller
+// to refuse with a report at number.written.
+bool readWholeNumber(tokenReader& reader, wholeNumber& number);

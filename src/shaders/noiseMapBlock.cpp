@@ -14,10 +14,14 @@ void noiseMap::readParameters(tokenReader& reader) {
     reader.readWord(word);
     if (startsWith(word, "end")) break;
     if (equals(word, "size")) {
-      int n = 0;
-      if (!reader.readInt(n)) reportErrorHere(reader, "Incomplete size command for %s", name);
-      if (n > largestSize()) reportErrorHere(reader, "The %s size %d is above the largest, %d", name, n, largestSize());
-      size = textureImage::powerOfTwoAtLeast(n);
+      // Reported as written: 1e30 is not the int it would be cut to.
+      wholeNumber n;
+      if (!readWholeNumber(reader, n)) reportErrorHere(reader, "Incomplete size command for %s", name);
+      if (n.value > largestSize())
+        reportError(reader, n.written, "The %s size %s is above the largest, %d", name, n.written, largestSize());
+      if (n.value < 1) reportError(reader, n.written, "The %s size %s is below the smallest, 1", name, n.written);
+      if (!n.whole) reportError(reader, n.written, "The %s size %s is not a whole number", name, n.written);
+      size = textureImage::powerOfTwoAtLeast(n.asInt);
     } else if (equals(word, "tablesize")) {
       int n = 0;
       if (!reader.readInt(n)) reportErrorHere(reader, "Incomplete tablesize command for %s", name);

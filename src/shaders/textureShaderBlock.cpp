@@ -9,15 +9,13 @@
 
 #include "language/sceneFileReports.h"
 #include "language/tokenReader.h"
+#include "language/wordReading.h"
 #include "shaders/namedTextures.h"
 #include "shaders/textureShader.h"
 
 namespace {
 
 constexpr std::size_t wordSize = tokenReader::scratchSize;
-
-bool startsWith(const char* word, const char* prefix) { return std::strncmp(word, prefix, std::strlen(prefix)) == 0; }
-bool equals(const char* word, const char* other) { return std::strcmp(word, other) == 0; }
 
 bool allDigits(const char* word) {
   if (!*word) return false;
@@ -145,12 +143,13 @@ bool textureShader::readCommand(tokenReader& reader, const char* word) {
     if (std::strlen(value) > static_cast<std::size_t>(maxFileName))
       reportError(reader, value, "Texture file name longer than %d characters: %s", maxFileName, value);
     int slot = 0;
-    long before = reader.tell();
-    if (reader.readInt(slot) && (slot < 0 || slot >= maxImages)) {
-      // Point at the index itself.
-      reader.seekTo(before);
-      reader.skipBlanks();
-      reportErrorHere(reader, "Texture slot %d is outside 0 to %d", slot, maxImages - 1);
+    wholeNumber given;
+    if (readWholeNumber(reader, given)) {
+      // Tested on the number as read: 1e30 is no slot, whatever int it would be cut to.
+      if (given.value < 0 || given.value >= maxImages)
+        reportError(reader, given.written, "Texture slot %s is outside 0 to %d", given.written, maxImages - 1);
+      if (!given.whole) reportError(reader, given.written, "Texture slot %s is not a whole number", given.written);
+      slot = given.asInt;
     }
     std::strcpy(textureFiles[slot], value);
   } else if (startsWith(word, "entity")) {

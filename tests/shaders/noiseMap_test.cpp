@@ -120,10 +120,14 @@ TEST_F(NoiseMaps, SizesGrowToPowersOfTwo) {
   const int cases[][2] = {{100, 128}, {128, 128}, {1, 1}, {0, 1}, {-3, 1}, {3, 4}};
   for (const auto& c : cases) {
     const std::string size = " size " + std::to_string(c[0]) + " end";
-    EXPECT_EQ(make<noiseMap>("noise" + size)->size, c[1]) << c[0];
-    EXPECT_EQ(make<noiseMapDeriv>("noisemapderiv" + size)->size, c[1]) << c[0];
+    // A noise map of no texels is refused (below); a colour map takes one.
+    if (c[0] >= 1) {
+      EXPECT_EQ(make<noiseMap>("noise" + size)->size, c[1]) << c[0];
+      EXPECT_EQ(make<noiseMapDeriv>("noisemapderiv" + size)->size, c[1]) << c[0];
+    }
     EXPECT_EQ(make<colorMap>("colormap" + size)->size, c[1]) << c[0];
   }
+  EXPECT_EQ(make<noiseMap2D>("noise2d size 3.0 end")->size, 4);  // a whole number, written with a point
   EXPECT_EQ(make<colorMap>("colormap end")->size, 256);
 }
 
@@ -362,6 +366,14 @@ TEST_F(NoiseMaps, EveryMistakeInABlockIsReported) {
       {"noise size 4 blend add end", "Unrecognized noiseMap shader command: blend"},
       {"noise size 300 end", "The noiseMap size 300 is above the largest, 256"},
       {"noise2d size 5000 end", "The noiseMap size 5000 is above the largest, 4096"},
+      // Sizes are whole numbers from 1 on, reported as written.
+      {"noise2d size 0 end", "The noiseMap size 0 is below the smallest, 1"},
+      {"noise2d size -1 end", "The noiseMap size -1 is below the smallest, 1"},
+      {"noisemapderiv size 0.5 end", "The NoiseMapDeriv size 0.5 is below the smallest, 1"},
+      {"noise2d size 2.5 end", "The noiseMap size 2.5 is not a whole number"},
+      {"noise size 1e30 end", "The noiseMap size 1e30 is above the largest, 256"},
+      {"noise size 2147483648 end", "The noiseMap size 2147483648 is above the largest, 256"},
+      {"noise size -1E30 end", "The noiseMap size -1E30 is below the smallest, 1"},
       {"noise size 4 tablesize 0 end", "The noiseMap table size 0 is outside 1 to 4096"},
       {"noise size 4 tablesize 5000 end", "The noiseMap table size 5000 is outside 1 to 4096"},
       {"noise size 4", "Unrecognized noiseMap shader command: "},

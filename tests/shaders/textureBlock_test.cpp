@@ -217,6 +217,11 @@ TEST_F(TextureBlock, ErrorsNameTheirCommand) {
       {"texture", "Incomplete texture command in texture shader"},
       {"texture a.bmp 20", "Texture slot 20 is outside 0 to 19"},
       {"texture a.bmp -1 end", "Texture slot -1 is outside 0 to 19"},
+      // Slots are whole numbers, reported as written.
+      {"texture a.bmp 1.5 end", "Texture slot 1.5 is not a whole number"},
+      {"texture a.bmp 0.999 end", "Texture slot 0.999 is not a whole number"},
+      {"texture a.bmp 1e30 end", "Texture slot 1e30 is outside 0 to 19"},
+      {"texture a.bmp 4294967297 end", "Texture slot 4294967297 is outside 0 to 19"},
       {"entity", "Incomplete entity command in texture shader"},
       {"entity up end", "Unrecognized texture entity: up"},
       {"entity 5 end", "Unrecognized texture entity: 5"},
@@ -268,6 +273,8 @@ TEST_F(TextureBlock, ReportsPointAtTheirWord) {
   } cases[] = {
       {"shape cone end", "cone"},
       {"tex a.bmp   25 end", "25"},  // the slot index itself
+      {"tex a.bmp   2.5 end", "2.5"},
+      {"TEX A.BMP   1E30 end", "1E30"},    // as written
       {"entity 12 end", "12"},
       {"blendcolor 1 0 end", "end"},  // a missing number: where reading stopped
   };
