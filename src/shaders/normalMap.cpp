@@ -2,12 +2,14 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "diagnostics/Diagnostics.h"
 #include "language/sceneFileReports.h"
 #include "language/tokenReader.h"
 #include "language/wordReading.h"
+#include "shaders/cubeMapFaces.h"
 #include "shaders/mipmapChain.h"
 #include "shaders/textureImage.h"
 
@@ -112,12 +114,19 @@ void normalMap::bindTexture() {
     int count = imageCount();
     if (target == GL_TEXTURE_CUBE_MAP && count > 6) count = 6;
     const float noConstant[3] = {0, 0, 0}, noFilter[3] = {1, 1, 1};
+    int firstWidth = 0, firstHeight = 0;  // a cube map's face 0
     for (int slot = 0; slot < count; ++slot) {
       image picture;
       // Named by the file that failed, which need not be slot 0's.
       if (!picture.read(textureFiles[slot])) fatalError("Couldn't read texture %s", textureFiles[slot]);
       image normals = normalsOf(picture, scale, hWrap == GL_REPEAT, vWrap == GL_REPEAT);
       textureImage texels(normals, noConstant, noFilter);
+      if (target == GL_TEXTURE_CUBE_MAP) {
+        if (slot == 0) firstWidth = texels.width, firstHeight = texels.height;
+        std::string problem =
+            cubeMapFaces::sizeProblem(slot, textureFiles[slot], texels.width, texels.height, firstWidth, firstHeight);
+        if (!problem.empty()) fatalError("%s", problem.c_str());
+      }
       if (target == GL_TEXTURE_2D && count == 1) {
         uploadMipmaps(GL_TEXTURE_2D, texels.width, texels.height, GL_BGRA, texels.texels);
         continue;

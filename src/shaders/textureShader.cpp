@@ -2,10 +2,12 @@
 
 #include <chrono>
 #include <cstdio>
+#include <string>
 
 #include "diagnostics/Diagnostics.h"
 #include "geometry/vector4.h"
 #include "imagefile/image.h"
+#include "shaders/cubeMapFaces.h"
 #include "shaders/mipmapChain.h"
 #include "shaders/namedTextures.h"
 #include "shaders/recordArrays.h"
@@ -74,7 +76,8 @@ void textureShader::bindTexture() {
   glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, blendColor);
 }
 
-// levelWidth and levelHeight carry the size of the previous explicit mip-map level.
+// levelWidth and levelHeight carry the size of the previous explicit mip-map level, or
+// of a cube map's first face.
 void textureShader::loadImage(int slot, int count, int& levelWidth, int& levelHeight) {
   const char* fileName = textureFiles[slot];
   image picture;
@@ -88,6 +91,11 @@ void textureShader::loadImage(int slot, int count, int& levelWidth, int& levelHe
 
   textureImage texels(picture, constColor, filterColor);
   if (target == GL_TEXTURE_CUBE_MAP) {
+    // levelWidth and levelHeight carry the size of face 0 here.
+    if (slot == 0) levelWidth = texels.width, levelHeight = texels.height;
+    std::string problem =
+        cubeMapFaces::sizeProblem(slot, fileName, texels.width, texels.height, levelWidth, levelHeight);
+    if (!problem.empty()) fatalError("%s", problem.c_str());
     uploadMipmaps(GL_TEXTURE_CUBE_MAP_POSITIVE_X + slot, texels.width, texels.height, GL_BGRA, texels.texels);
   } else if (count == 1) {
     uploadMipmaps(GL_TEXTURE_2D, texels.width, texels.height, GL_BGRA, texels.texels);

@@ -109,6 +109,8 @@ class textureShader : public shader {
   // returns true when it took the word; subclasses add their commands with it.
   void readTextureBlock(tokenReader& reader,
                         const std::function<bool(tokenReader& reader, const char* word)>& ownCommand = {});
+  // At the end of a block: a cube map's files must give its six faces and nothing more.
+  void checkCubeMapFiles(tokenReader& reader, const char* endWord) const;
   // The "name" command: registers the shader in the named textures under name.
   void setTextureName(const char* name);
   // Filters and wrapping of the bound texture, in the order S, T, mag, min.

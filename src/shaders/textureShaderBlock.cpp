@@ -6,10 +6,12 @@
 // being looked up.
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "language/sceneFileReports.h"
 #include "language/tokenReader.h"
 #include "language/wordReading.h"
+#include "shaders/cubeMapFaces.h"
 #include "shaders/namedTextures.h"
 #include "shaders/textureShader.h"
 
@@ -123,7 +125,10 @@ void textureShader::readTextureBlock(tokenReader& reader,
   char word[wordSize];
   for (;;) {
     reader.readWord(word);
-    if (startsWith(word, "end")) return;
+    if (startsWith(word, "end")) {
+      checkCubeMapFiles(reader, word);
+      return;
+    }
     if (startsWith(word, "tex")) {
       readCommand(reader, word);
       continue;
@@ -131,6 +136,21 @@ void textureShader::readTextureBlock(tokenReader& reader,
     if (ownCommand && ownCommand(reader, word)) continue;
     if (!readCommand(reader, word)) reportError(reader, word, "Unrecognized texture shader command: %s", word);
   }
+}
+
+// A cube map is drawn only with all six faces: a block that gives files for one names
+// the face it lacks, or the slot that is no face, at its end.
+void textureShader::checkCubeMapFiles(tokenReader& reader, const char* endWord) const {
+  if (mapShape != boxMap) return;
+  const char* files[maxImages];
+  bool any = false;
+  for (int slot = 0; slot < maxImages; ++slot) {
+    files[slot] = textureFiles[slot];
+    any = any || files[slot][0];
+  }
+  if (!any) return;
+  std::string problem = cubeMapFaces::filesProblem(files, maxImages);
+  if (!problem.empty()) reportError(reader, endWord, "%s", problem.c_str());
 }
 
 bool textureShader::readCommand(tokenReader& reader, const char* word) {

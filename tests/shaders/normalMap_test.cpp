@@ -178,7 +178,17 @@ TEST_F(NormalMap, AnUnreadablePictureIsNamedAndNoPictureMakesNoTexture) {
   } cases[] = {
       {"texture nowhere.gif end", "Couldn't read texture nowhere.gif"},
       {"texture flat.bmp texture level1.xyz 1 end", "Couldn't read texture level1.xyz"},
+      // A cube map draws nothing unless its faces are square and of one size.
+      {"shape box texture flat.bmp 0 texture flat.bmp 1 texture flat.bmp 2 texture Tall.bmp 3 texture flat.bmp 4 "
+       "texture flat.bmp 5 end",
+       "Cube map face -y (slot 3), Tall.bmp, is 4 x 8 as a texture: the faces of a cube map must be square"},
+      {"shape box texture flat.bmp 0 texture flat.bmp 1 texture flat.bmp 2 texture flat.bmp 3 texture flat.bmp 4 "
+       "texture Big.bmp 5 end",
+       "Cube map face -z (slot 5), Big.bmp, is 8 x 8 as a texture but face +x is 4 x 4: the faces of a cube map "
+       "must all be the same size"},
   };
+  writeImage("Tall.bmp", 4, 8, [](int, int) { return 0xFF808080u; });
+  writeImage("Big.bmp", 8, 8, [](int, int) { return 0xFF808080u; });
   for (const auto& c : cases) {
     auto map = make<normalMap>("normalmap", c.block);
     ASSERT_TRUE(map);

@@ -222,6 +222,15 @@ TEST_F(TextureBlock, ErrorsNameTheirCommand) {
       {"texture a.bmp 0.999 end", "Texture slot 0.999 is not a whole number"},
       {"texture a.bmp 1e30 end", "Texture slot 1e30 is outside 0 to 19"},
       {"texture a.bmp 4294967297 end", "Texture slot 4294967297 is outside 0 to 19"},
+      // A cube map needs its six faces, slots 0 to 5, and nothing else.
+      {"shape box texture a.bmp end",
+       "The cube map has no -x face: give it as texture slot 1 (the faces +x, -x, +y, -y, +z, -z are slots 0 to 5)"},
+      {"texture a 0 texture b 1 texture c 2 texture e 4 texture f 5 shape box end",
+       "The cube map has no -y face: give it as texture slot 3 (the faces +x, -x, +y, -y, +z, -z are slots 0 to 5)"},
+      {"shape box texture b 1 texture c 2 texture d 3 texture e 4 texture f 5 end",
+       "The cube map has no +x face: give it as texture slot 0 (the faces +x, -x, +y, -y, +z, -z are slots 0 to 5)"},
+      {"shape box texture a 0 texture b 1 texture c 2 texture d 3 texture e 4 texture f 5 texture Extra.bmp 9 end",
+       "Texture slot 9 (Extra.bmp) is no face of the cube map: its six faces are slots 0 to 5"},
       {"entity", "Incomplete entity command in texture shader"},
       {"entity up end", "Unrecognized texture entity: up"},
       {"entity 5 end", "Unrecognized texture entity: 5"},
@@ -275,6 +284,7 @@ TEST_F(TextureBlock, ReportsPointAtTheirWord) {
       {"tex a.bmp   25 end", "25"},  // the slot index itself
       {"tex a.bmp   2.5 end", "2.5"},
       {"TEX A.BMP   1E30 end", "1E30"},    // as written
+      {"shape box tex a.bmp end", "end"},  // a cube map's missing face: where its block ends
       {"entity 12 end", "12"},
       {"blendcolor 1 0 end", "end"},  // a missing number: where reading stopped
   };

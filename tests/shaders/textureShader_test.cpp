@@ -451,6 +451,48 @@ TEST_F(TextureShader, FileNamesAreUsedAsWritten) {
   }
 }
 
+// OpenGL draws nothing of a cube map whose faces are not square or not of one size, and
+// says nothing: such a face is refused by name when the map is loaded. Sizes are those
+// of the texture (powers of two), as with mip-map levels.
+TEST_F(TextureShader, CubeMapFacesMustBeSquareAndOfOneSize) {
+  writeFlat("square.bmp", 8, 8, 0xFFFFFFFF);
+  writeFlat("wide.bmp", 16, 8, 0xFFFFFFFF);
+  writeFlat("small.bmp", 4, 4, 0xFFFFFFFF);
+  writeFlat("odd.bmp", 100, 120, 0xFFFFFFFF);  // 128 x 128 as a texture
+  writeFlat("big.bmp", 128, 128, 0xFFFFFFFF);
+  auto faces = [](const std::string& unlike, int at, const std::string& others = "square.bmp") {
+    std::string block = "shape box";
+    for (int face = 0; face < 6; ++face)
+      block += " texture " + (face == at ? unlike : others) + " " + std::to_string(face);
+    return block;
+  };
+  struct {
+    std::string block;
+    std::string message;  // "" for a cube map that loads
+  } cases[] = {
+      {faces("wide.bmp", 0),
+       "Cube map face +x (slot 0), wide.bmp, is 16 x 8 as a texture: the faces of a cube map "
+       "must be square"},
+      {faces("wide.bmp", 4),
+       "Cube map face +z (slot 4), wide.bmp, is 16 x 8 as a texture: the faces of a cube map "
+       "must be square"},
+      {faces("small.bmp", 3),
+       "Cube map face -y (slot 3), small.bmp, is 4 x 4 as a texture but face +x is 8 x 8: "
+       "the faces of a cube map must all be the same size"},
+      {faces("big.bmp", 0),
+       "Cube map face -x (slot 1), square.bmp, is 8 x 8 as a texture but face +x is 128 x 128: "
+       "the faces of a cube map must all be the same size"},
+      {faces("odd.bmp", 2, "big.bmp"), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.block);
+    auto t = make(c.block + " end");
+    std::string message = testsupport::errorOf([&] { t->begin(); });
+    EXPECT_EQ(message.substr(message.empty() ? 0 : message.rfind('\n') + 1), c.message);
+    t->end();
+  }
+}
+
 TEST_F(TextureShader, LoadingFailuresNameTheirFile) {
   writeFlat("good.bmp", 8, 8, 0xFFFFFFFF);
   writeFlat("half.bmp", 4, 4, 0xFFFFFFFF);
