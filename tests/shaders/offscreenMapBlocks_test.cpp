@@ -128,7 +128,7 @@ TEST_F(OffscreenMapBlock, ShadowMapCommandsSetTheirFields) {
       {"up 1 0 0 0", [](sm s) { return s.lightUp.x + 10 * s.lightUp.w; }, 1},
       {"bias -0.01", [](sm s) { return s.bias; }, -0.01},
       {"bias 0", [](sm s) { return s.bias; }, 0},
-      {"filename Depth.BMP", [](sm s) { return std::string(s.fileName) == "depth.bmp"; }, 1},
+      {"filename Depth.BMP", [](sm s) { return std::string(s.fileName) == "Depth.BMP"; }, 1},  // as written
       {"softedged 1", [](sm s) { return s.softEdged; }, 1},
       {"softedged 5", [](sm s) { return s.softEdged; }, 1},
       {"softedged 0", [](sm s) { return s.softEdged; }, 0},
