@@ -29,9 +29,10 @@ class phongSubdivision {
   static constexpr int maxDepth = 8;
   // A piece is split while its longest projected edge is at least this many pixels.
   static constexpr double splitLength = 4.0;
-  // The pieces one shape may be split into in a frame: a 2000 x 2000 picture filled
-  // twice over (front and back) with pieces of 2 to 4 pixels needs about half of them.
-  static constexpr long long pieceBudget = 1LL << 22;
+  // The pieces one shape may be split into in a frame: a sphere filling a 2000 x 2000
+  // picture, seen from outside, needs some 4.2 million (its front and its back, with
+  // pieces of 1.5 square pixels on average).
+  static constexpr long long pieceBudget = 1LL << 23;
 
   // One corner of a piece, laid out for the vertex arrays.
   struct corner {
