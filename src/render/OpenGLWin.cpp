@@ -267,6 +267,11 @@ bool OpenGLWin::createPBuffer(int index, int width, int height, bool depthTextur
     }
     releasePBuffer(index);
   }
+  if (width < 1 || height < 1) {
+    std::fprintf(stderr, "Couldn't create pBuffer of %d x %d: a pBuffer needs at least one pixel each way\n", width,
+                 height);
+    return false;
+  }
   if (!hasContext || !platform::hasFramebufferConfigs()) {
     std::fprintf(stderr, "Couldn't create pBuffer. Choose pixel format failed.\n");
     return false;
@@ -342,6 +347,13 @@ void OpenGLWin::releasePBuffer(int index) {
   slot.context.reset();
   slot.handle.reset();
   slot.width = slot.height = 0;
+}
+
+void OpenGLWin::releaseAllPBuffers() {
+  for (int i = 0; i < maxPBuffers; ++i) {
+    releasePBuffer(i);
+    pBuffers[i].transformation = matrix();
+  }
 }
 
 void OpenGLWin::usePBuffer(int index) {

@@ -90,6 +90,9 @@ class OpenGLWin : public AppWindow {
   // sets no limit on the count; all 0 without pBuffers.
   void largestPicture(int& width, int& height, long long& pixels);
   void releasePBuffer(int index);
+  // Releases every slot's pBuffer and gives every slot the identity again: what a scene
+  // left off screen goes with it when another is opened.
+  void releaseAllPBuffers();
   // A negative index selects the window; an empty slot changes nothing.
   void usePBuffer(int index);
   // The first empty slot (100 when none is).

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "language/sceneFileReports.h"
+#include "render/OpenGLWin.h"
 #include "render/sceneOffscreenContext.h"
 #include "render/sceneShadingContext.h"
 #include "shapes/shapeRegistry.h"
@@ -60,7 +61,12 @@ bool scene::openReader(tokenReader& reader, const char* name) {
 }
 
 void scene::openFile(const char* name) {
+  // The dropped scene's textures are deleted with its shapes, from the window's context,
+  // and the off-screen buffers it drew into go after them: every slot is free again, so
+  // reloading a file with shadow maps takes the same slots each time.
+  if (glWindow) glWindow->useWindow();
   deleteAllShapes();
+  if (glWindow) glWindow->releaseAllPBuffers();
   resetDefaults();
   for (tokenReader& reader : readers) reader.close();
   depth = -1;

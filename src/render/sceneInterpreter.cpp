@@ -8,6 +8,7 @@
 #include "language/wordReading.h"
 #include "render/OpenGLWin.h"
 #include "render/scene.h"
+#include "shaders/blockNumbers.h"
 #include "shapes/shape.h"
 #include "shapes/shapeFactory.h"
 #include "shapes/shapeRegistry.h"
@@ -239,14 +240,24 @@ void renderDepthMapCommand(commandContext& c) {
   wordBuffer name;
   readShapeToDraw(c, name);
   int slot;
+  bool whole = false;
   long slotAt = c.reader.tell();
-  if (!c.reader.readInt(slot) || slot < 0)
+  if (!readWholeNumber(c.reader, slot, whole) || slot < 0)
     reportErrorHere(c.reader,
                     "RenderDepthMap command must be followed by a positive integer identifying the pBuffer to use");
-  int width, height;
+  // 1.5 is not slot 1.
+  if (!whole)
+    reportErrorAt(c.reader, slotAt,
+                  "RenderDepthMap command must be followed by a positive integer identifying the pBuffer to use");
+  int size[2];
   long sizeAt = c.reader.tell();
-  if (!c.reader.readInt(width) || !c.reader.readInt(height))
-    reportErrorHere(c.reader, "RenderDepthMap command must be followed by a width and height for the map.");
+  for (int& pixels : size) {
+    long at = c.reader.tell();
+    if (!readWholeNumber(c.reader, pixels, whole))
+      reportErrorHere(c.reader, "RenderDepthMap command must be followed by a width and height for the map.");
+    if (!whole) reportErrorAt(c.reader, at, "The width and height of RenderDepthMap must be whole numbers of pixels");
+  }
+  const int width = size[0], height = size[1];
   scene& s = c.theScene;
   if (slot >= OpenGLWin::maxPBuffers) {
     reportWarningAt(c.reader, slotAt, "There is no pBuffer %d (they are 0 to %d); no depth map drawn", slot,

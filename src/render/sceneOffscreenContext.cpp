@@ -10,6 +10,8 @@
 #include "shapes/shape.h"
 #include "shapes/shapeRegistry.h"
 
+static_assert(offscreenContext::slotCount == OpenGLWin::maxPBuffers, "the shaders know the window's slots");
+
 namespace {
 
 // Deeper trees than this are taken to lead back into themselves.

@@ -1,5 +1,6 @@
 #include "shaders/environmentMap.h"
 
+#include <cstdio>
 #include <iostream>
 
 #include "shaders/offscreenContext.h"
@@ -67,7 +68,20 @@ void environmentMap::prepare(matrix) {
 void environmentMap::capture() {
   offscreenContext* context = currentOffscreenContext();
   if (!context || !context->hasWindow(scene)) return;
-  if (pBufferIndex < 0) pBufferIndex = context->pBufferCount(scene);
+  if (pBufferIndex < 0) {
+    const int firstFree = context->pBufferCount(scene);
+    if (firstFree >= offscreenContext::slotCount) {
+      // Every slot is taken: nothing to draw the faces into, this frame.
+      if (!slotsReported)
+        std::printf(
+            "No pBuffer left for an environmentMap's cube map: all %d (0 to %d) are in use; its shape is drawn "
+            "without reflections\n",
+            offscreenContext::slotCount, offscreenContext::slotCount - 1);
+      slotsReported = true;
+      return;
+    }
+    pBufferIndex = firstFree;
+  }
   shape* root = sceneShape ? sceneShape : context->drawnShape(scene);
   vector4 centre = centerObject ? context->shapeCentre(root, centerObject)
                                 : vector4(centerPoint[0], centerPoint[1], centerPoint[2], 1);

@@ -65,4 +65,6 @@ class environmentMap : public textureShader {
   bool capturing = false;
   // The edge of the faces the texture holds now (0: none captured yet).
   int capturedSize = 0;
+  // No slot was left for the faces; said once.
+  bool slotsReported = false;
 };

@@ -43,9 +43,8 @@ void environmentMap::readParameters(tokenReader& reader) {
 bool environmentMap::readCommand(tokenReader& reader, const char* word) {
   wordBuffer value;
   if (equals(word, "pbuffer")) {
-    readNonNegative(reader, pBufferIndex,
-                    "pbuffer command in environmentMap shader must be followed by a pBuffer index\n",
-                    "The nPBuffer index in environmentMap must be a positive index\n");
+    readSlot(reader, pBufferIndex, "pbuffer command in environmentMap shader must be followed by a pBuffer index\n",
+             "The pBuffer index in environmentMap must be a whole number from 0 to 99\n");
   } else if (equals(word, "width")) {
     readNonNegative(reader, width,
                     "width command in environmentMap shader must be followed by an integer for the width of the map\n",

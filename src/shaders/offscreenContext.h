@@ -20,6 +20,9 @@ class shape;
 // identity.
 class offscreenContext {
  public:
+  // The pBuffer slots of a window, 0 to slotCount - 1 (OpenGLWin::maxPBuffers).
+  static constexpr int slotCount = 100;
+
   // The registered shape of that name; null when there is none.
   virtual shape* findShape(const char* name) = 0;
   // The shape the scene shows (its currentShape); null when none.

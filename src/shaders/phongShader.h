@@ -24,20 +24,31 @@ class phongShader : public shader {
   // whole list drawn at once.
   void drawTriangles(int vertexCount, int triangleCount, const vertexRecord* vertices, GLuint vertexBuffer,
                      const int* indices, GLuint indexBuffer, const vector4* faceNormals) override;
+  // Says once, on the console, when a shape needed more pieces than its budget.
   void end() override;
 
   // Pieces drawn since the shader was made, and how many of them were split for the
   // frame (the others were kept from an earlier one); for measuring.
   long long piecesDrawn() const { return drawn; }
   long long piecesSplit() const { return split; }
+  // Whether the shape drawn last needed more pieces than its budget.
+  bool budgetUsedUp() const { return pieces.budgetUsedUp(); }
   // Whether pieces are kept from frame to frame (on unless turned off, for measuring).
   void keepPieces(bool keep);
+  // The pieces a shape may be split into each time it is drawn (phongSubdivision's
+  // budget); smaller ones for measuring and testing.
+  long long budget = phongSubdivision::pieceBudget;
+  // Collected pieces taking more memory than this are drawn at once (phongSubdivision).
+  std::size_t batchLimit = phongSubdivision::batchBytes;
 
  private:
+  // Counts and draws the pieces collected, and forgets them.
+  void drawCollected();
 
   phongSubdivision pieces;
   phongSubdivisionCache kept;
   bool keeping = true;
   long long drawn = 0;
   long long split = 0;
+  bool budgetReported = false;
 };

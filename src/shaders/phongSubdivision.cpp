@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <limits>
 
 #ifdef __GLIBC__
@@ -31,6 +32,13 @@ void phongSubdivision::keepFreedMemory() {
     return true;
   }();
   (void)kept;
+}
+
+void phongSubdivision::reportBudgetUsedUp() const {
+  std::printf(
+      "Phong shading split a shape into %lld pieces in one frame, the most it may: the rest of it is drawn in larger "
+      "pieces\n",
+      budgetGiven);
 }
 
 phongSubdivision::windowProjection phongSubdivision::fromOpenGL() {
@@ -67,6 +75,9 @@ void phongSubdivision::project(const windowProjection& projection, const corner&
   double clip[4];
   for (int row = 0; row < 4; ++row) clip[row] = m[row] * x + m[4 + row] * y + m[8 + row] * z + m[12 + row];
   p.w = clip[3];
+  const double w = clip[3];
+  p.outside = (clip[0] > w ? 1u : 0u) | (clip[0] < -w ? 2u : 0u) | (clip[1] > w ? 4u : 0u) |
+              (clip[1] < -w ? 8u : 0u) | (clip[2] > w ? 16u : 0u) | (clip[2] < -w ? 32u : 0u);
   if (clip[3] == 0.0) {
     p.window[0] = p.window[1] = p.window[2] = std::numeric_limits<double>::infinity();
     return;
@@ -115,8 +126,13 @@ void phongSubdivision::split(const windowProjection& projection, const projected
                              const projected& c, int depth) {
   const double longest = std::fmax(edgeLength(a.window, b.window),
                                    std::fmax(edgeLength(b.window, c.window), edgeLength(c.window, a.window)));
-  // Written so that an undefined length (NaN) splits too, down to the depth limit.
-  if (longest < splitLength || depth >= maxDepth) {
+  // Written so that an undefined length (NaN) splits too, down to the depth limit. Every
+  // point of a piece whose corners all lie beyond one side of the view lies beyond it
+  // too (clipping is linear in these coordinates): nothing of it is drawn.
+  const bool finished = longest < splitLength || depth >= maxDepth || (a.outside & b.outside & c.outside) != 0;
+  if (finished || budgetLeft <= 0) {
+    if (!finished) usedUp = true;  // drawn larger than it should be
+    --budgetLeft;
     indices.push_back(a.index);
     indices.push_back(b.index);
     indices.push_back(c.index);

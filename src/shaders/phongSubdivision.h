@@ -16,12 +16,23 @@
 //
 // A triangle that reaches behind the camera projects to huge or undefined window sizes
 // and would never stop splitting, so the splitting also stops maxDepth levels down
-// (at most 4^maxDepth pieces for one triangle).
+// (at most 4^maxDepth pieces for one triangle). A piece that lies wholly outside the
+// view (beyond one side of it, or nearer than near or further than far) is not split:
+// OpenGL draws nothing of it, however it is lit, so a shape close to the camera is split
+// only where it is seen.
+//
+// The pieces made are counted against a budget (pieceBudget unless startBudget gives
+// another): once it is used up, nothing more is split until startBudget is called again,
+// and budgetUsedUp says so. Whoever draws the pieces starts it for each shape of a frame.
 class phongSubdivision {
  public:
   static constexpr int maxDepth = 8;
   // A piece is split while its longest projected edge is at least this many pixels.
   static constexpr double splitLength = 4.0;
+  // The pieces one shape may be split into in a frame: a sphere filling a 2000 x 2000
+  // picture, seen from outside, needs some 4.2 million (its front and its back, with
+  // pieces of 1.5 square pixels on average).
+  static constexpr long long pieceBudget = 1LL << 23;
 
   // One corner of a piece, laid out for the vertex arrays.
   struct corner {
@@ -50,6 +61,20 @@ class phongSubdivision {
   // The projection in force in OpenGL: its modelview and projection matrices, viewport
   // and face culling.
   static windowProjection fromOpenGL();
+
+  // The budget for the pieces to come, and whether the one started last was used up.
+  void startBudget(long long pieces = pieceBudget) {
+    budgetGiven = budgetLeft = pieces;
+    usedUp = false;
+  }
+  bool budgetUsedUp() const { return usedUp; }
+  // The console line for a shape whose budget was used up: it is drawn in larger pieces.
+  void reportBudgetUsedUp() const;
+  // Pieces collected are drawn and forgotten once they take more memory than this: the
+  // memory of a shape's pieces stays bounded however large it is on the screen.
+  static constexpr std::size_t batchBytes = std::size_t{16} << 20;
+  // The memory the pieces collected take in corners and indices.
+  std::size_t bytes() const { return vertices.size() * sizeof(corner) + indices.size() * sizeof(GLuint); }
 
   // Forgets the pieces collected; the arrays' memory is kept for the next polygon.
   void clear() {
@@ -104,6 +129,9 @@ class phongSubdivision {
     latticePoint at;
     double window[3];
     double w;  // the corner lies in front of the camera when it is above 0
+    // The sides of the view the corner lies beyond (clip x > w, x < -w, y > w, ...), a
+    // bit each: a piece whose three corners share one lies wholly outside.
+    unsigned outside;
   };
 
   projected make(const windowProjection& projection, const corner& c, latticePoint at);
@@ -122,4 +150,7 @@ class phongSubdivision {
   std::vector<std::uint32_t> stamps;
   std::vector<GLuint> slots;
   std::uint32_t triangleStamp = 0;
+  long long budgetGiven = pieceBudget;
+  long long budgetLeft = pieceBudget;
+  bool usedUp = false;
 };

@@ -1,6 +1,7 @@
 #include "shaders/shadowMap.h"
 
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "geometry/DrawingStacks.h"
@@ -41,8 +42,29 @@ void shadowMap::prepare(matrix) {
   if (!needsPrepare() || inDepthPass) return;
   offscreenContext* context = currentOffscreenContext();
   if (context && context->hasWindow(scene)) {
+    if (!externalPBuffer && pBufferIndex < 0) {
+      const int firstFree = context->pBufferCount(scene);
+      if (firstFree >= offscreenContext::slotCount) {
+        // Every slot is taken: nothing to draw the depth map into, this frame.
+        if (!slotsReported)
+          std::printf(
+              "No pBuffer left for a shadowMap's depth map: all %d (0 to %d) are in use; its shape is drawn "
+              "without shadows\n",
+              offscreenContext::slotCount, offscreenContext::slotCount - 1);
+        slotsReported = true;
+        prepared = true;
+        return;
+      }
+      pBufferIndex = firstFree;
+    }
+    if (externalPBuffer && !context->hasPBuffer(scene, pBufferIndex) && !slotsReported) {
+      std::printf(
+          "pBuffer %d of the shadowMap on line %lld of '%s' holds no depth map: no renderdepthmap has drawn into it, so "
+          "its shape is drawn without shadows\n",
+          pBufferIndex, static_cast<long long>(pBufferLine), pBufferFile.c_str());
+      slotsReported = true;
+    }
     if (!externalPBuffer) {
-      if (pBufferIndex < 0) pBufferIndex = context->pBufferCount(scene);
       renderViewParams view;
       view.drawn = sceneShape;
       view.target = pBufferIndex;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "geometry/matrix.h"
 #include "geometry/vector4.h"
 #include "shaders/textureShader.h"
@@ -89,5 +92,10 @@ class shadowMap : public textureShader {
   bool inDepthPass = false;
   // The program could not be made; it is not tried again.
   bool softProgramFailed = false;
+  // A missing pBuffer (no slot left, or an empty one named by "pbuffer") is said once.
+  bool slotsReported = false;
+  // Where the block named its pBuffer, for that report.
+  std::string pBufferFile;
+  std::int64_t pBufferLine = 0;
   bool softProgramInUse = false;
 };

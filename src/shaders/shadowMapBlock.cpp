@@ -23,8 +23,10 @@ void shadowMap::readParameters(tokenReader& reader) {
 bool shadowMap::readCommand(tokenReader& reader, const char* word) {
   wordBuffer value;
   if (equals(word, "pbuffer")) {
-    readNonNegative(reader, pBufferIndex, "pbuffer command in shadowMap shader must be followed by a pBuffer index\n",
-                    "The nPBuffer index in shadowMap must be a positive index\n");
+    pBufferFile = reader.fileName;
+    pBufferLine = reader.line;
+    readSlot(reader, pBufferIndex, "pbuffer command in shadowMap shader must be followed by a pBuffer index\n",
+             "The pBuffer index in shadowMap must be a whole number from 0 to 99\n");
     externalPBuffer = true;
   } else if (equals(word, "width")) {
     readNonNegative(reader, width,

@@ -1,12 +1,26 @@
 #include "shaders/texturedPhongShader.h"
 
+void texturedPhongShader::begin() {
+  textureShader::begin();
+  pieces.startBudget(budget);
+}
+
 void texturedPhongShader::drawPolygon(int count, const vector4* vertices, const vector4* normals, vector4 faceNormal,
                                       const vector4* texCoords) {
   phongSubdivision::keepFreedMemory();
   beginPolygon(count, vertices, normals, faceNormal, texCoords);
+  const phongSubdivision::windowProjection projection = phongSubdivision::fromOpenGL();
   pieces.clear();
-  pieces.subdivideFan(phongSubdivision::fromOpenGL(), count, vertices, normals, texCoords);
+  for (int k = 1; k + 1 < count; ++k) {
+    pieces.subdivide(projection, vertices[0], vertices[k], vertices[k + 1], normals[0], normals[k], normals[k + 1],
+                     texCoords ? &texCoords[0] : nullptr, texCoords ? &texCoords[k] : nullptr,
+                     texCoords ? &texCoords[k + 1] : nullptr);
+    if (pieces.bytes() > batchLimit) drawCollected();
+  }
+  drawCollected();
+}
 
+void texturedPhongShader::drawCollected() {
   // The coordinates of the pieces, worked out corner by corner in drawing order (the
   // seam rule of the cylinder and sphere projections follows the polygon's first corner).
   // A cube map looked up by normal or reflection gets its coordinates from OpenGL's
@@ -29,4 +43,13 @@ void texturedPhongShader::drawPolygon(int count, const vector4* vertices, const 
   }
   pieces.draw(components, unit);
   drawn += pieces.pieceCount();
+  pieces.clear();
+}
+
+void texturedPhongShader::end() {
+  textureShader::end();
+  if (pieces.budgetUsedUp() && !budgetReported) {
+    pieces.reportBudgetUsedUp();
+    budgetReported = true;
+  }
 }

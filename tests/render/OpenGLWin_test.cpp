@@ -180,9 +180,17 @@ TEST_F(OpenGLWinTest, CountIsTheFirstEmptySlot) {
 
 TEST_F(OpenGLWinTest, FailedOrRefusedCreationLeavesTheSlotEmptyAndTheTargetAlone) {
   ASSERT_TRUE(window.createPBuffer(3, 16, 16, false));
+  // No pixels (a shadow map of width 0): the line says why.
+  for (auto [width, height] : {std::pair{0, 10}, std::pair{0, 0}, std::pair{8, -3}}) {
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(window.createPBuffer(5, width, height, false));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Couldn't create pBuffer of " + std::to_string(width) + " x " + std::to_string(height) +
+                  ": a pBuffer needs at least one pixel each way\n");
+  }
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(window.createPBuffer(5, 0, 10, false));
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Couldn't create pBuffer\n");
+  EXPECT_FALSE(window.createPBuffer(5, 0, 0, true));  // not rounded up to 1 x 1
+  EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("of 0 x 0: a pBuffer needs"));
   EXPECT_FALSE(window.hasPBuffer(5));
   EXPECT_EQ(window.target(), 3);
   window.usePBuffer(5);
@@ -215,6 +223,23 @@ TEST_F(OpenGLWinTest, FailedOrRefusedCreationLeavesTheSlotEmptyAndTheTargetAlone
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   window.usePBuffer(-1);
   EXPECT_EQ(window.target(), -1);
+}
+
+TEST_F(OpenGLWinTest, ReleasingAllSlotsEmptiesThemAndForgetsTheirMatrices) {
+  matrix moved;
+  moved.setTranslate(1, 2, 3);
+  for (int slot : {0, 7, 99}) {
+    ASSERT_TRUE(window.createPBuffer(slot, 8, 8, slot == 7));
+    window.setPBufferMatrix(moved);
+  }
+  window.releaseAllPBuffers();
+  EXPECT_EQ(window.target(), -1);
+  for (int slot : {0, 7, 99}) {
+    EXPECT_FALSE(window.hasPBuffer(slot)) << slot;
+    EXPECT_EQ(window.pBufferMatrix(slot)(0, 3), 0) << slot;
+  }
+  EXPECT_EQ(window.pBufferCount(), 0);
+  ASSERT_TRUE(window.createPBuffer(7, 8, 8, false));  // and can be made again
 }
 
 TEST_F(OpenGLWinTest, ResizingWithAPBufferSelectedSetsTheWindowViewportAndKeepsThePBuffer) {

@@ -281,4 +281,46 @@ TEST_F(EnvironmentMapTest, AHundredFramesLeakNoTextureAndNoPBuffer) {
   EXPECT_EQ(mirrorMap()->pBufferIndex, 0);
 }
 
+TEST_F(EnvironmentMapTest, ReloadingKeepsTheSlotsAndTexturesOfOneScene) {
+  const std::string text = std::string(room) +
+                           "component world 2\n"
+                           "  object walls\n"
+                           "  object mirror shader environmentmap centerpoint 0 0 0 width 8 height 8 end\n"
+                           "end\n"
+                           "draw world\n";
+  auto textures = [&] {
+    window.useWindow();
+    int count = 0;
+    for (GLuint name = 1; name < 2000; ++name) count += glIsTexture(name) == GL_TRUE;
+    return count;
+  };
+  run(text);
+  const int texturesOfOne = textures();
+  for (int reload = 1; reload <= 50; ++reload) {
+    run(text);
+    ASSERT_EQ(mirrorMap()->pBufferIndex, 0) << "reload " << reload;
+    ASSERT_TRUE(window.hasPBuffer(0));
+    ASSERT_EQ(window.pBufferCount(), 1) << "reload " << reload;
+  }
+  EXPECT_EQ(textures(), texturesOfOne);
+}
+
+TEST_F(EnvironmentMapTest, WithEverySlotTakenTheMapSaysSoOnce) {
+  std::string text = std::string(room);
+  for (int slot = 0; slot < OpenGLWin::maxPBuffers; ++slot)
+    text += "renderdepthmap walls " + std::to_string(slot) + " 1 1\n";
+  std::string said = run(text +
+                         "component world 2\n"
+                         "  object walls\n"
+                         "  object mirror shader environmentmap centerpoint 0 0 0 width 8 height 8 end\n"
+                         "end\n"
+                         "draw world\n");
+  EXPECT_NE(said.find("No pBuffer left for an environmentMap's cube map: all 100 (0 to 99) are in use; its shape "
+                      "is drawn without reflections\n"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(mirrorMap()->pBufferIndex, -1);
+  EXPECT_EQ(frame().find("No pBuffer left"), std::string::npos);
+}
+
 }  // namespace

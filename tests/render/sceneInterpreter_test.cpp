@@ -200,6 +200,13 @@ TEST_F(SceneInterpreter, MissingNumbersAreFatal) {
       {"sphere ball end renderdepthmap ball 0 64",
        "RenderDepthMap command must be followed by a width and height "
        "for the map."},
+      // Fractions are not taken for the whole numbers they begin with.
+      {"sphere ball end renderdepthmap ball 1.5 256 256",
+       "RenderDepthMap command must be followed by a positive integer identifying the pBuffer to use"},
+      {"sphere ball end renderdepthmap ball 1 256.7 256",
+       "The width and height of RenderDepthMap must be whole numbers of pixels"},
+      {"sphere ball end renderdepthmap ball 1 256 0.5",
+       "The width and height of RenderDepthMap must be whole numbers of pixels"},
   };
   for (const auto& [text, message] : cases) EXPECT_EQ(open(text), message) << text;
 }
@@ -335,6 +342,11 @@ TEST_F(SceneInterpreter, DepthMapsOutsideTheTableOrOfNoSizeAreRefusedAtTheNumber
   }
   open("sphere s end\nrenderdepthmap s 100 8 8\n");
   EXPECT_THAT(output, HasSubstr("    renderdepthmap s 100 8 8\n                     ^\n"));
+  // A fraction is an error at the number; 25e1 is the whole number 250.
+  open("sphere s end\nrenderdepthmap s 1 256.7 8\n");
+  EXPECT_THAT(output, HasSubstr("    renderdepthmap s 1 256.7 8\n                       ^\n"));
+  EXPECT_EQ(open("sphere s end\nrenderdepthmap s 100 8 25e1\n"), "");
+  EXPECT_THAT(output, HasSubstr("There is no pBuffer 100"));
 }
 
 TEST_F(SceneInterpreter, LightCountingAndTheWarningAtLightSeven) {

@@ -296,7 +296,8 @@ TEST_F(RenderTest, DrawingToAFileGoesThroughPBufferZeroAtThePictureSize) {
   theScene->resolution = 0;
   testing::internal::CaptureStderr();
   testsupport::captureStdout([&] { theScene->renderToFile("none.bmp"); });
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Couldn't create pBuffer\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Couldn't create pBuffer of 0 x 0: a pBuffer needs at least one pixel each way\n");
   EXPECT_EQ(shape.draws, 1);
   EXPECT_FALSE(std::filesystem::exists("none.bmp"));
 }

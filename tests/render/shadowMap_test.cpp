@@ -97,9 +97,16 @@ class ShadowMapTest : public rendertest::RenderTest {
     return floor ? dynamic_cast<shadowMap*>(floor->ownShader) : nullptr;
   }
 
-  void frame() {
-    testsupport::captureStdout([&] { theScene->drawScene(true, "", false); });
+  void frame() { framesPrinted += testsupport::captureStdout([&] { theScene->drawScene(true, "", false); }); }
+
+  // What the frames drawn since the last call printed.
+  std::string printed() {
+    std::string said;
+    said.swap(framesPrinted);
+    return said;
   }
+
+  std::string framesPrinted;
 
   // The picture of the shown shape as "save" writes it (without preparing again).
   image picture() {
@@ -226,7 +233,7 @@ TEST_F(ShadowMapTest, ADepthMapOfTheSceneFileIsUsedAsItIs) {
                      "camera 0 10 0\nup 0 0 -1\nfov 40\nnear 1\nfar 50\n"
                      "draw world\n";
   countingContext counting(currentOffscreenContext());
-  run(text);
+  EXPECT_EQ(run(text).find("holds no depth map"), std::string::npos);
   shadowMap* shadow = floorShadow();
   EXPECT_TRUE(shadow->externalPBuffer);
   EXPECT_EQ(shadow->pBufferIndex, 2);
@@ -237,10 +244,55 @@ TEST_F(ShadowMapTest, ADepthMapOfTheSceneFileIsUsedAsItIs) {
   EXPECT_LT(brightness(colourAt(shot, inShadow, 32)), 40);
   EXPECT_GT(brightness(colourAt(shot, inLight, 32)), 300);
 
-  // An empty external slot gives nothing to compare with; the floor is drawn on.
-  run(world("pbuffer 9") + "draw world\n");
+
+  // An empty external slot gives nothing to compare with; the floor is drawn on, and the
+  // console says once where the slot was named and that nothing drew into it.
+  std::string said = run(world("pbuffer 9") + "draw world\n");
   EXPECT_FALSE(window.hasPBuffer(9));
   EXPECT_EQ(counting.views, 0);
+  const std::string warning = "pBuffer 9 of the shadowMap on line 23 of '" + dir.file("scene.vsc") +
+                              "' holds no depth map: no renderdepthmap has drawn into it, so its shape is drawn "
+                              "without shadows\n";
+  EXPECT_NE(said.find(warning), std::string::npos) << said;
+  for (int i = 0; i < 3; ++i) frame();
+  EXPECT_EQ(printed().find("holds no depth map"), std::string::npos);
+}
+
+TEST_F(ShadowMapTest, ReloadingTheFileTakesTheSameSlotAgain) {
+  // The shader's own slot and one the file fills, reloaded as --watch and F5 do.
+  const std::string text = world("width 64 height 64") + "renderdepthmap world 3 16 16\ndraw world\n";
+  run(text);
+  ASSERT_EQ(floorShadow()->pBufferIndex, 0);
+  ASSERT_EQ(pBufferTotal(), 2);
+  for (int reload = 1; reload <= 50; ++reload) {
+    run(text);
+    ASSERT_EQ(floorShadow()->pBufferIndex, 0) << "reload " << reload;
+    ASSERT_EQ(pBufferTotal(), 2) << "reload " << reload;
+  }
+  EXPECT_LT(brightness(colourAt(picture(), inShadow, 32)), 40);  // and the shadow is still there
+  // A file without off-screen maps leaves every slot free.
+  run("sphere ball end\ndraw ball\n");
+  EXPECT_EQ(pBufferTotal(), 0);
+}
+
+TEST_F(ShadowMapTest, WithEverySlotTakenTheMapSaysSoAndTheShapeIsDrawnWithoutIt) {
+  std::string text = world("width 64 height 64");
+  for (int slot = 0; slot < OpenGLWin::maxPBuffers; ++slot)
+    text += "renderdepthmap world " + std::to_string(slot) + " 1 1\n";
+  std::string said = run(text + "draw world\n");
+  ASSERT_EQ(pBufferTotal(), OpenGLWin::maxPBuffers);
+  EXPECT_NE(said.find("No pBuffer left for a shadowMap's depth map: all 100 (0 to 99) are in use; its shape is "
+                      "drawn without shadows\n"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(floorShadow()->pBufferIndex, -1);  // no slot beyond the table
+  for (int i = 0; i < 3; ++i) frame();
+  EXPECT_EQ(printed().find("No pBuffer left"), std::string::npos);  // said once
+  // A slot set free is taken on the next frame.
+  window.releasePBuffer(42);
+  frame();
+  EXPECT_EQ(floorShadow()->pBufferIndex, 42);
+  EXPECT_EQ(window.pBufferWidth(42), 64);
 }
 
 TEST_F(ShadowMapTest, AShadowMapInsideItsOwnSceneShapeDrawsOneDepthPassAFrame) {

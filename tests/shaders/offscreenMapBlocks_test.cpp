@@ -114,7 +114,9 @@ TEST_F(OffscreenMapBlock, ShadowMapCommandsSetTheirFields) {
   const row rows[] = {
       {"pbuffer 3", [](sm s) { return s.pBufferIndex; }, 3},
       {"pbuffer 0", [](sm s) { return s.externalPBuffer; }, 1},
+      {"pbuffer 99", [](sm s) { return s.pBufferIndex; }, 99},  // the last slot
       {"width 300", [](sm s) { return s.width; }, 300},
+      {"width 25e1", [](sm s) { return s.width; }, 250},  // a whole number, however written
       {"height 0", [](sm s) { return s.height; }, 0},
       {"fov 45.5", [](sm s) { return s.fov; }, 45.5},
       {"near 2", [](sm s) { return s.near; }, 2},
@@ -157,6 +159,8 @@ TEST_F(OffscreenMapBlock, EnvironmentMapDefaultsAndCommands) {
   EXPECT_EQ(e->centerObject, nullptr);
   EXPECT_FALSE(e->capturesItself());
 
+  e = read<environmentMap>("environmentmap", "pbuffer 0 end");  // slot 0 is a slot
+  EXPECT_EQ(e->pBufferIndex, 0);
   e = read<environmentMap>("environmentmap",
                            "pbuffer 4 width 64 height 32 near 0.5 far 20 centerpoint 1 2 3 name Mirror end");
   EXPECT_EQ(e->pBufferIndex, 4);
@@ -209,7 +213,12 @@ TEST_F(OffscreenMapBlock, ErrorsNameTheirCommand) {
     const char* message;
   } cases[] = {
       {"shadowmap", "pbuffer end", "pbuffer command in shadowMap shader must be followed by a pBuffer index\n"},
-      {"shadowmap", "pbuffer -1 end", "The nPBuffer index in shadowMap must be a positive index\n"},
+      // Slots are 0 to 99, and 1.5 is not slot 1.
+      {"shadowmap", "pbuffer -1 end", "The pBuffer index in shadowMap must be a whole number from 0 to 99\n"},
+      {"shadowmap", "pbuffer 100 end", "The pBuffer index in shadowMap must be a whole number from 0 to 99\n"},
+      {"shadowmap", "pbuffer 1.5 end", "The pBuffer index in shadowMap must be a whole number from 0 to 99\n"},
+      {"shadowmap", "width 256.7 end", "The width in shadowMap must be a positive integer\n"},
+      {"shadowmap", "height 1e30 end", "The height in shadowMap must be a positive integer\n"},
       {"shadowmap", "width end",
        "width command in shadowMap shader must be followed by an integer for the width of the map\n"},
       {"shadowmap", "width -5 end", "The width in shadowMap must be a positive integer\n"},
@@ -233,7 +242,13 @@ TEST_F(OffscreenMapBlock, ErrorsNameTheirCommand) {
       {"shadowmap", "", "Unrecognized shadowMap shader command: "},  // cut off by the end of the file
       {"environmentmap", "pbuffer end",
        "pbuffer command in environmentMap shader must be followed by a pBuffer index\n"},
-      {"environmentmap", "pbuffer -2 end", "The nPBuffer index in environmentMap must be a positive index\n"},
+      {"environmentmap", "pbuffer -2 end",
+       "The pBuffer index in environmentMap must be a whole number from 0 to 99\n"},
+      {"environmentmap", "pbuffer 100000 end",
+       "The pBuffer index in environmentMap must be a whole number from 0 to 99\n"},
+      {"environmentmap", "pbuffer 0.5 end",
+       "The pBuffer index in environmentMap must be a whole number from 0 to 99\n"},
+      {"environmentmap", "width 1.5 end", "The width in environmentMap must be a positive integer\n"},
       {"environmentmap", "width end",
        "width command in environmentMap shader must be followed by an integer for the width of the map\n"},
       {"environmentmap", "width -1 end", "The width in environmentMap must be a positive integer\n"},
@@ -275,6 +290,8 @@ TEST_F(OffscreenMapBlock, ReportsPointAtTheirWord) {
       {"shadowmap", "pos 1 2 end", "end"},           // a missing number: where reading stopped
       {"shadowmap", "height 4 bogus end", "bogus"},  // an unknown command
       {"environmentmap", "far   -3 end", "-3"},
+      {"environmentmap", "pbuffer  100000 end", "100000"},
+      {"shadowmap", "width 2.5 end", "2.5"},
       {"environmentmap", "centerobject nowhere end", "nowhere"},
   };
   for (const auto& c : cases) {

@@ -72,7 +72,8 @@ TEST(PhongSubdivision, SplitsUntilEveryEdgeIsShorterThanFourPixels) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.edge);
     phongSubdivision split;
-    split.subdivide(flat100(), pixels(10, 10), pixels(10 + c.edge, 10), pixels(10, 10 + c.edge), up, up, up, nullptr,
+    split.subdivide(flat100(), pixels(-32, -32), pixels(-32 + c.edge, -32), pixels(-32, -32 + c.edge), up, up, up,
+                    nullptr,
                     nullptr, nullptr);
     ASSERT_EQ(split.pieceCount(), c.pieces);
     const std::vector<corner> pieces = expanded(split);
@@ -163,7 +164,8 @@ TEST(PhongSubdivision, TrianglesWithoutAWindowSizeStopAtTheDepthLimit) {
     vector4 a, b, c;
   } cases[] = {
       {"in the camera plane", perspective, vector4(0, 0, 0, 1), vector4(1, 0, 1, 1), vector4(0, 1, 1, 1)},
-      {"enormous", flat100(), vector4(-huge, 0, 0, 1), vector4(huge, 0, 0, 1), vector4(0, huge, 0, 1)},
+      // Corner a sits in the middle of the view, so the pieces next to it are seen.
+      {"enormous", flat100(), vector4(0, 0, 0, 1), vector4(huge, 0, 0, 1), vector4(0, huge, 0, 1)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -200,6 +202,80 @@ TEST(PhongSubdivision, TrianglesThatOpenGLWouldCullAreLeftOut) {
     split.subdivide(projection, p0, p2, p1, up, up, up, nullptr, nullptr, nullptr);
     EXPECT_EQ(split.pieceCount(), c.clockwisePieces);
   }
+}
+
+// The sides of the view a corner of flat100 lies beyond (clip w is 1), a bit each.
+unsigned outsideOf(const corner& c) {
+  unsigned bits = 0;
+  for (int axis = 0; axis < 3; ++axis) {
+    bits |= (c.position[axis] > 1 ? 1u : 0u) << (2 * axis);
+    bits |= (c.position[axis] < -1 ? 2u : 0u) << (2 * axis);
+  }
+  return bits;
+}
+
+TEST(PhongSubdivision, PiecesWhollyOutsideTheViewAreNotSplit) {
+  // The view of flat100 is x and y from -50 to 50 pixels around the origin, z from -1 to 1.
+  struct {
+    const char* what;
+    vector4 a, b, c;
+    int fewest, most;  // pieces
+    bool fine;         // the seen pieces are all smaller than 4 pixels
+  } cases[] = {
+      {"right of the view", pixels(60, 10), pixels(300, 10), pixels(60, 200), 1, 1, true},
+      {"below it", pixels(-100, -60), pixels(300, -60), pixels(100, -300), 1, 1, true},
+      {"beyond far", vector4(0, 0, 1.5f, 1), vector4(1, 0, 1.5f, 1), vector4(0, 1, 1.5f, 1), 1, 1, true},
+      {"nearer than near", vector4(0, 0, -2, 1), vector4(1, 0, -2, 1), vector4(0, 1, -2, 1), 1, 1, true},
+      // A quarter of it lies right of the view: the rest is split as if all were seen
+      // (1024 pieces in all), the quarter hardly.
+      {"across the edge", pixels(2, 10), pixels(98, 10), pixels(2, 42), 768, 1000, true},
+      // Split down to the depth limit where it is seen, with pieces of 7800 pixels.
+      {"two million pixels wide", pixels(-1e6, -10), pixels(1e6, -10), pixels(0, 1e6), 1, 60000, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    phongSubdivision split;
+    split.subdivide(flat100(), c.a, c.b, c.c, up, up, up, nullptr, nullptr, nullptr);
+    EXPECT_GE(split.pieceCount(), c.fewest);
+    EXPECT_LE(split.pieceCount(), c.most);
+    EXPECT_FALSE(split.budgetUsedUp());
+    // Every piece of 4 pixels or more lies wholly beyond one side of the view.
+    const std::vector<corner> pieces = expanded(split);
+    for (int i = 0; i < split.pieceCount(); ++i) {
+      const corner* piece = &pieces[3 * i];
+      if (c.fine && longestEdge(piece) >= 4)
+        EXPECT_NE(outsideOf(piece[0]) & outsideOf(piece[1]) & outsideOf(piece[2]), 0u) << "piece " << i;
+    }
+  }
+}
+
+TEST(PhongSubdivision, ABudgetUsedUpStopsTheSplittingAndSaysSo) {
+  const vector4 a = pixels(-32, -32), b = pixels(32, -32), c = pixels(-32, 32);  // 1024 pieces in all
+  phongSubdivision split;
+  auto piecesWith = [&](long long budget) {
+    split.clear();
+    split.startBudget(budget);
+    split.subdivide(flat100(), a, b, c, up, up, up, nullptr, nullptr, nullptr);
+    return split.pieceCount();
+  };
+  EXPECT_EQ(piecesWith(1024), 1024);  // just enough
+  EXPECT_FALSE(split.budgetUsedUp());
+  EXPECT_LT(piecesWith(1000), 1024);
+  EXPECT_TRUE(split.budgetUsedUp());
+  // Little more than the budget: the pieces begun are finished without being split.
+  const int few = piecesWith(100);
+  EXPECT_GE(few, 100);
+  EXPECT_LE(few, 100 + 3 * phongSubdivision::maxDepth);
+  EXPECT_TRUE(split.budgetUsedUp());
+  // The budget counts across triangles until it is started again.
+  split.clear();
+  split.startBudget(1500);
+  split.subdivide(flat100(), a, b, c, up, up, up, nullptr, nullptr, nullptr);
+  split.subdivide(flat100(), a, b, c, up, up, up, nullptr, nullptr, nullptr);
+  EXPECT_TRUE(split.budgetUsedUp());
+  EXPECT_LT(split.pieceCount(), 2048);
+  EXPECT_EQ(piecesWith(phongSubdivision::pieceBudget), 1024);
+  EXPECT_FALSE(split.budgetUsedUp());
 }
 
 // Drawing, in a 64 x 64 context.
@@ -328,6 +404,68 @@ TEST_F(PhongDrawing, KeptPiecesDrawTheSamePictureUntilAMatrixOrAVertexChanges) {
   EXPECT_GT(phong.piecesSplit(), before);
   EXPECT_NE(pulled, splitEachTime);
   EXPECT_EQ(red(side - 3, side - 3), 0);
+}
+
+TEST_F(PhongDrawing, AShapeOverItsBudgetIsDrawnCoarserWithOneLineAndNotKept) {
+  patch square;
+  phongShader full;
+  square.draw(full);
+  const std::vector<unsigned char> fine = picture();
+  const long long needed = full.piecesDrawn();
+
+  phongShader phong;
+  phong.budget = needed / 4;
+  auto frame = [&] {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return testsupport::captureStdout([&] { square.draw(phong); });
+  };
+  EXPECT_EQ(frame(),
+            "Phong shading split a shape into " + std::to_string(needed / 4) +
+                " pieces in one frame, the most it may: the rest of it is drawn in larger pieces\n");
+  EXPECT_LT(phong.piecesDrawn(), needed / 2);
+  EXPECT_NE(picture(), fine);
+  // Said once; split again every frame, since the next may have the budget it needs.
+  const long long split = phong.piecesSplit();
+  EXPECT_EQ(frame(), "");
+  EXPECT_EQ(phong.piecesSplit(), 2 * split);
+  phong.budget = needed;
+  EXPECT_EQ(frame(), "");
+  EXPECT_EQ(picture(), fine);
+}
+
+TEST_F(PhongDrawing, PiecesDrawnInBatchesMakeTheSamePicture) {
+  patch square;
+  phongShader whole;
+  square.draw(whole);
+  const std::vector<unsigned char> inOne = picture();
+
+  // Every triangle's pieces drawn on their own, through both ways in.
+  phongShader batched;
+  batched.batchLimit = 1;
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  square.draw(batched);
+  EXPECT_EQ(picture(), inOne);
+  EXPECT_EQ(batched.piecesDrawn(), whole.piecesDrawn());
+  // Not kept: the next frame splits again.
+  square.draw(batched);
+  EXPECT_EQ(batched.piecesSplit(), 2 * whole.piecesDrawn());
+
+  vector4 positions[4], normals[4];
+  for (int i = 0; i < 4; ++i) {
+    positions[i] = square.records[i].position;
+    normals[i] = square.records[i].normal;
+  }
+  auto polygon = [&](phongShader& s) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    s.begin();
+    s.drawPolygon(4, positions, normals, up, nullptr);
+    s.end();
+    return picture();
+  };
+  phongShader polygonWhole, polygonBatched;
+  polygonBatched.batchLimit = 1;
+  EXPECT_EQ(polygon(polygonBatched), polygon(polygonWhole));
+  EXPECT_EQ(polygonBatched.piecesDrawn(), polygonWhole.piecesDrawn());
 }
 
 TEST_F(PhongDrawing, DrawPolygonSplitsTheFanAndLeavesNoClientArrayBehind) {

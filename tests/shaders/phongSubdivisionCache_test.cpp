@@ -156,14 +156,16 @@ TEST(PhongSubdivisionCache, KeepsAFewListsAndGivesUpTheOneDrawnLongestAgo) {
 }
 
 TEST(PhongSubdivisionCache, KeepsNoMoreThanItsMemoryBound) {
-  // A triangle thousands of pixels wide goes down to the depth limit: 65536 pieces, some
-  // 2 MB of them. Lists of three such triangles: more than maxLists of them would pass
-  // the bound.
+  // A triangle thousands of pixels wide, all of it in the view, goes down to the depth
+  // limit: 65536 pieces, some 2 MB of them. Lists of three such triangles: more than
+  // maxLists of them would pass the bound.
   auto wide = [](int i) {
     drawing d;
+    d.projection.viewport[2] = d.projection.viewport[3] = 100000;
     d.projection.objectToClip[12] = 0.01 * i;
-    d.triangles[0].b = vector4(200, 0, 0, 1);
-    d.triangles[0].c = vector4(0, 200, 0, 1);
+    d.triangles[0].a = vector4(-0.9f, -0.9f, 0, 1);
+    d.triangles[0].b = vector4(0.9f, -0.9f, 0, 1);
+    d.triangles[0].c = vector4(-0.9f, 0.9f, 0, 1);
     d.triangles.assign(3, d.triangles[0]);
     return d;
   };
