@@ -86,9 +86,10 @@ set(CPACK_PACKAGE_NAME scenolux)
 set(CPACK_PACKAGE_VENDOR "Scenolux")
 set(CPACK_PACKAGE_CONTACT "Scenolux developers <scenolux@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "3D scenes in OpenGL for learning computer graphics")
-set(CPACK_PACKAGE_DESCRIPTION "Scenolux reads scene files with a camera, lights, shapes, \
-surface shaders and key-frame animation and draws them with OpenGL: in a window, where the \
-animation plays and the camera follows the mouse, or without one into pictures.")
+set(CPACK_PACKAGE_DESCRIPTION "Scenolux reads scene files with a camera, lights, shapes, surface
+shaders and key-frame animation and draws them with OpenGL: in a window, where
+the animation plays and the camera follows the mouse, or without one into
+pictures.")
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)

@@ -6,7 +6,7 @@
 #   SCENOLUX_BINDIR, SCENOLUX_DATADIR, SCENOLUX_DOCDIR, SCENOLUX_LIBDIR, SCENOLUX_MANDIR
 #                                       GNUInstallDirs' folders, relative to the prefix or absolute
 #   SCENOLUX_VERSION, SCENOLUX_MODULES_FROM_BIN
-# The manual page is installed compressed, as Debian packages have it.
+# The manual page and the changelog are installed compressed, as Debian packages have them.
 
 function(scenolux_full_path out dir)
   if(NOT IS_ABSOLUTE "${dir}")
@@ -58,7 +58,14 @@ if(NOT gzip_status EQUAL 0)
   message(FATAL_ERROR "Compressing the manual page failed: ${gzip_status}")
 endif()
 configure_file("${SCENOLUX_SOURCE}/resources/scenolux.desktop" "${work}/scenolux.desktop" @ONLY)
+execute_process(COMMAND gzip -9 -n -c "${SCENOLUX_SOURCE}/resources/changelog" OUTPUT_FILE "${work}/changelog.gz"
+  RESULT_VARIABLE gzip_status)
+if(NOT gzip_status EQUAL 0)
+  message(FATAL_ERROR "Compressing the changelog failed: ${gzip_status}")
+endif()
 
 file(INSTALL "${work}/scenolux.1.gz" DESTINATION "${man_dir}/man1" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+file(INSTALL "${work}/changelog.gz" DESTINATION "${SCENOLUX_DOC_DIR}"
+  PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 file(INSTALL "${work}/scenolux.desktop" DESTINATION "${data_root}/applications"
   PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)

@@ -28,7 +28,7 @@ share=$prefix/share
 for file in bin/scenolux share/scenolux/Play.bmp share/scenolux/Pause.bmp share/scenolux/scenolux.bmp \
   share/scenolux/examples/demo.vsc share/scenolux/examples/parts/planet.inc share/man/man1/scenolux.1.gz \
   share/applications/scenolux.desktop share/mime/packages/scenolux.xml share/doc/scenolux/scene-language.md \
-  share/doc/scenolux/copyright; do
+  share/doc/scenolux/copyright share/doc/scenolux/changelog.gz; do
   [[ -f "$prefix/$file" ]] || fail "$file was not installed"
 done
 [[ -x "$prefix/bin/scenolux" ]] || fail "bin/scenolux is not executable"
