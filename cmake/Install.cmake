@@ -14,7 +14,6 @@ include(GNUInstallDirs)
 
 set(SCENOLUX_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/scenolux)
 set(SCENOLUX_DATA_DIR ${CMAKE_INSTALL_FULL_DATADIR}/scenolux)
-set(SCENOLUX_DOC_DIR ${CMAKE_INSTALL_FULL_DOCDIR})
 set(SCENOLUX_VERSION ${PROJECT_VERSION})
 
 # The program looks for its pictures in the data folder as seen from its own folder, so
@@ -27,8 +26,6 @@ set(SCENOLUX_MODULE_DIR ${CMAKE_INSTALL_FULL_LIBDIR}/scenolux)
 file(RELATIVE_PATH SCENOLUX_MODULES_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR} ${SCENOLUX_MODULE_DIR})
 target_compile_definitions(scenolux_platform PRIVATE SCENOLUX_MODULES_FROM_BIN="${SCENOLUX_MODULES_FROM_BIN}")
 
-# The manual page names the folders of this installation.
-configure_file(${PROJECT_SOURCE_DIR}/docs/scenolux.1 ${PROJECT_BINARY_DIR}/scenolux.1 @ONLY)
 
 # The icon theme's sizes, drawn from the program's own icon by iconSizes.
 set(icon_sizes 16 22 24 32 48 64 128)
@@ -52,10 +49,22 @@ install(TARGETS ${SCENOLUX_MODULES} LIBRARY DESTINATION ${SCENOLUX_INSTALL_MODUL
 install(FILES ${PROJECT_SOURCE_DIR}/resources/Play.bmp ${PROJECT_SOURCE_DIR}/resources/Pause.bmp
   ${PROJECT_SOURCE_DIR}/resources/scenolux.bmp DESTINATION ${SCENOLUX_INSTALL_DATADIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${SCENOLUX_INSTALL_DATADIR}/examples)
-install(FILES ${PROJECT_BINARY_DIR}/scenolux.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/docs/scene-language.md ${PROJECT_SOURCE_DIR}/README.md
-  DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/resources/scenolux.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  ${PROJECT_SOURCE_DIR}/resources/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The manual page and the desktop entry name the folders of the installation, made when
+# it is: `cmake --install --prefix DIR` gets DIR's.
+install(CODE "
+  set(SCENOLUX_SOURCE [[${PROJECT_SOURCE_DIR}]])
+  set(SCENOLUX_WORK [[${PROJECT_BINARY_DIR}]])
+  set(SCENOLUX_BINDIR [[${CMAKE_INSTALL_BINDIR}]])
+  set(SCENOLUX_DATADIR [[${CMAKE_INSTALL_DATADIR}]])
+  set(SCENOLUX_DOCDIR [[${CMAKE_INSTALL_DOCDIR}]])
+  set(SCENOLUX_LIBDIR [[${CMAKE_INSTALL_LIBDIR}]])
+  set(SCENOLUX_MANDIR [[${CMAKE_INSTALL_MANDIR}]])
+  set(SCENOLUX_VERSION [[${SCENOLUX_VERSION}]])
+  set(SCENOLUX_MODULES_FROM_BIN [[${SCENOLUX_MODULES_FROM_BIN}]])
+  include([[${PROJECT_SOURCE_DIR}/cmake/InstallNamedFiles.cmake]])
+")
 install(FILES ${PROJECT_SOURCE_DIR}/resources/scenolux-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
   RENAME scenolux.xml)
 foreach(size ${icon_sizes})
@@ -77,9 +86,10 @@ set(CPACK_PACKAGE_NAME scenolux)
 set(CPACK_PACKAGE_VENDOR "Scenolux")
 set(CPACK_PACKAGE_CONTACT "Scenolux developers <scenolux@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "3D scenes in OpenGL for learning computer graphics")
-set(CPACK_PACKAGE_DESCRIPTION "Scenolux reads scene files with a camera, lights, shapes, \
-surface shaders and key-frame animation and draws them with OpenGL: in a window, where the \
-animation plays and the camera follows the mouse, or without one into pictures.")
+set(CPACK_PACKAGE_DESCRIPTION "Scenolux reads scene files with a camera, lights, shapes, surface
+shaders and key-frame animation and draws them with OpenGL: in a window, where
+the animation plays and the camera follows the mouse, or without one into
+pictures.")
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)

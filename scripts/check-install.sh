@@ -26,8 +26,9 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" || fail "cmake 
 
 share=$prefix/share
 for file in bin/scenolux share/scenolux/Play.bmp share/scenolux/Pause.bmp share/scenolux/scenolux.bmp \
-  share/scenolux/examples/demo.vsc share/scenolux/examples/parts/planet.inc share/man/man1/scenolux.1 \
-  share/applications/scenolux.desktop share/mime/packages/scenolux.xml share/doc/scenolux/scene-language.md; do
+  share/scenolux/examples/demo.vsc share/scenolux/examples/parts/planet.inc share/man/man1/scenolux.1.gz \
+  share/applications/scenolux.desktop share/mime/packages/scenolux.xml share/doc/scenolux/scene-language.md \
+  share/doc/scenolux/copyright share/doc/scenolux/changelog.gz; do
   [[ -f "$prefix/$file" ]] || fail "$file was not installed"
 done
 [[ -x "$prefix/bin/scenolux" ]] || fail "bin/scenolux is not executable"
@@ -38,6 +39,10 @@ desktop-file-validate "$desktop" >"$work/desktop.log" 2>&1 || fail "desktop-file
 if grep -Eiq '(error|warning):' "$work/desktop.log"; then fail "desktop-file-validate: $(cat "$work/desktop.log")"; fi
 grep -qx 'MimeType=application/x-scenolux-scene;' "$desktop" || fail "the desktop entry does not open scene files"
 grep -qx 'Categories=Graphics;Education;3DGraphics;' "$desktop" || fail "the desktop entry's categories changed"
+# It starts the program of this installation, with its icon.
+grep -qx "Exec=$prefix/bin/scenolux %f" "$desktop" || fail "the desktop entry does not start $prefix/bin/scenolux: $(cat "$desktop")"
+icon=$(sed -n 's/^Icon=//p' "$desktop")
+[[ -f "$icon" && "$icon" == "$prefix/"* ]] || fail "the desktop entry's icon $icon is not a picture of this installation"
 
 # The scene-file type: the MIME database accepts it and maps *.vsc to it.
 mkdir -p "$work/mime/packages"
@@ -47,14 +52,26 @@ XDG_DATA_DIRS=$work update-mime-database "$work/mime" >"$work/mime.log" 2>&1 || 
 grep -q 'application/x-scenolux-scene:\*\.vsc' "$work/mime/globs2" || fail "*.vsc is not a Scenolux scene"
 grep -q 'Scenolux scene' "$share/mime/packages/scenolux.xml" || fail "the scene type's comment changed"
 
-# The manual page: man formats it without a warning.
-MANWIDTH=80 man --warnings -E UTF-8 -l "$share/man/man1/scenolux.1" >"$work/man.txt" 2>"$work/man.log" ||
+# The manual page: compressed, and man formats it without a warning.
+page=$share/man/man1/scenolux.1.gz
+gzip -t "$page" 2>/dev/null || fail "the manual page is not compressed with gzip"
+MANWIDTH=80 man --warnings -E UTF-8 -l "$page" >"$work/man.txt" 2>"$work/man.log" ||
   fail "man -l failed: $(cat "$work/man.log")"
 [[ -s "$work/man.log" ]] && fail "man -l warns: $(cat "$work/man.log")"
 for word in SYNOPSIS OPTIONS "EXIT STATUS" FILES EXAMPLES --render share/scenolux/examples; do
   grep -q -- "$word" "$work/man.txt" || fail "the manual page lacks '$word'"
 done
 grep -q '@SCENOLUX' "$work/man.txt" && fail "the manual page has a placeholder left"
+# It names the folders of this installation, not those of the prefix the build was
+# configured for.
+gzip -dc "$page" | sed 's/\\://g; s/\\-/-/g' >"$work/man.1"
+for folder in "$share/scenolux/examples" "$share/doc/scenolux/scene-language.md" "$prefix/lib"; do
+  grep -qF -- "$folder" "$work/man.1" || fail "the manual page does not name $folder"
+done
+configured=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build/CMakeCache.txt")
+if [[ -n "$configured" && "$configured" != "$prefix" ]] && grep -qF -- "$configured/share" "$work/man.1"; then
+  fail "the manual page names $configured, the prefix the build was configured for"
+fi
 
 # The icons: a PNG of the right size in each folder of the theme.
 icons=0

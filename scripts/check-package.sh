@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package (cmake --workflow --preset package, into build/package/) and
-# checks it without installing it: it declares its dependencies, apt can satisfy them,
-# and the program unpacked into a temporary root draws the demo from there.
+# checks it without installing it: lintian finds no error in it, it declares its
+# dependencies, apt can satisfy them, and the program unpacked into a temporary root
+# draws the demo from there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 work=$(mktemp -d)
@@ -26,6 +27,12 @@ done
 # The modules' libraries count too (FFmpeg's name carries its version).
 [[ "$depends" == *libavcodec* ]] || fail "the package does not depend on FFmpeg's libavcodec: $depends"
 [[ "$(dpkg-deb -f "$deb" Package)" == scenolux ]] || fail "the package is not called scenolux"
+
+# Debian's own checks: no error (E:). Warnings and notes are printed for the reader.
+command -v lintian >/dev/null || fail "lintian is not installed (scripts/install-deps.sh)"
+lintian --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || true
+if grep -q '^E: ' "$work/lintian.log"; then fail "lintian finds errors: $(cat "$work/lintian.log")"; fi
+grep -q '^[WIP]: ' "$work/lintian.log" && echo "check-package: lintian's remarks:" && cat "$work/lintian.log"
 if command -v apt-get >/dev/null; then
   apt-get install --simulate --no-install-recommends "$deb" >"$work/apt.log" 2>&1 ||
     fail "apt cannot install the package: $(cat "$work/apt.log")"
@@ -35,11 +42,20 @@ fi
 dpkg-deb -x "$deb" "$work/root"
 program=$work/root/usr/bin/scenolux
 demo=$work/root/usr/share/scenolux/examples/demo.vsc
-for file in "$program" "$demo" "$work/root/usr/share/scenolux/Play.bmp" "$work/root/usr/share/man/man1/scenolux.1" \
+for file in "$program" "$demo" "$work/root/usr/share/scenolux/Play.bmp" "$work/root/usr/share/man/man1/scenolux.1.gz" \
   "$work/root/usr/share/applications/scenolux.desktop" "$work/root/usr/share/mime/packages/scenolux.xml" \
-  "$work/root/usr/share/icons/hicolor/48x48/apps/scenolux.png"; do
+  "$work/root/usr/share/icons/hicolor/48x48/apps/scenolux.png" "$work/root/usr/share/doc/scenolux/copyright"; do
   [[ -f "$file" ]] || fail "${file#"$work/root"} is not in the package"
 done
+# The manual page and the desktop entry name the package's folders.
+gzip -dc "$work/root/usr/share/man/man1/scenolux.1.gz" | sed 's/\\://g; s/\\-/-/g' | grep -qF /usr/share/scenolux/examples ||
+  fail "the manual page does not name /usr/share/scenolux/examples"
+grep -qx 'Exec=/usr/bin/scenolux %f' "$work/root/usr/share/applications/scenolux.desktop" ||
+  fail "the desktop entry does not start /usr/bin/scenolux"
+# The changelog's latest entry is this version (resources/changelog gets an entry for each).
+version=$(dpkg-deb -f "$deb" Version)
+latest=$(gzip -dc "$work/root/usr/share/doc/scenolux/changelog.gz" | sed -n '1s/^scenolux (\([^)]*\)).*/\1/p')
+[[ "$latest" == "$version" ]] || fail "the changelog's latest entry is $latest, the package $version (resources/changelog)"
 mkdir -p "$work/elsewhere"
 (cd "$work/elsewhere" && "$program" --render "$demo" --output "$work/pictures") >"$work/render.log" 2>&1 ||
   fail "the packaged program failed on the demo: $(cat "$work/render.log")"

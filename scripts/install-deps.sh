@@ -11,7 +11,7 @@ packages=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   libpng-dev libjpeg62-turbo-dev zlib1g-dev
   xvfb xauth xdotool x11-utils fonts-dejavu-core
-  desktop-file-utils man-db groff-base shared-mime-info
+  desktop-file-utils man-db groff-base shared-mime-info lintian
 )
 if [[ "${1:-}" == "--dev" ]]; then
   # ffmpeg: only the recording benchmark's comparison runs the command-line tool.

@@ -455,20 +455,23 @@ void Application::saveImageFile() {
     const char* extension = imageFilters[chosen.filterIndex - 1].extension;
     if (!extension) return;  // "All Files" and no extension: nothing is saved
     name = name + "." + extension;
-    // The dialog asked about the name as typed; the name with its extension is another
-    // file, which must not be replaced without asking either.
-    std::error_code error;
-    if (std::filesystem::exists(name, error)) {
-      std::string question = "A file named \"" + name + "\" already exists. Do you want to replace it?";
-      bool replace = askQuestion(question.c_str(), "Confirm Save As", "_Replace", "_Cancel");
-      controlDown = false;
-      if (!replace) return;
-    }
+    if (!replaceAllowed(name)) return;
   }
   // What the drawing area shows, also when a scene file's "save" left its off-screen
   // picture selected.
   drawingArea.useWindow();
   drawingArea.saveImage(name.c_str());
+}
+
+// The dialog asked about the name as typed; the name with the extension added is another
+// file, which must not be replaced without asking either.
+bool Application::replaceAllowed(const std::string& name) {
+  std::error_code error;
+  if (!std::filesystem::exists(name, error)) return true;
+  std::string question = "A file named \"" + name + "\" already exists. Do you want to replace it?";
+  bool replace = askQuestion(question.c_str(), "Confirm Save As", "_Replace", "_Cancel");
+  controlDown = false;
+  return replace;
 }
 
 // ---- menus and keys ----

@@ -118,11 +118,14 @@ class Application : public EventListener, public sceneHost {
   // Opens a scene file by its path, as the Open dialog does, and puts it first in the
   // recent files. The command line, the recent files and a drop on the window come here.
   void openPath(const std::string& fileName);
-  // Animation > Render Animation: the save dialog, then recordAnimation of the name chosen.
+  // Animation > Render Animation: the save dialog, then recordAnimation of the name chosen
+  // (with ".avi" added to a name without an extension). Without a scene, a box says there
+  // is nothing to record.
   void renderAnimation();
   // Records every frame of the animation, from the time bar's first position to its last,
   // into the AVI file (a name relative to the current directory): each frame is drawn,
-  // shown, and appended with the main window's whole client area.
+  // shown, and appended with the drawing area inside its border and the control row
+  // under it. The console then says how many frames went where.
   void recordAnimation(const char* fileName);
 
   // Mouse camera control and picking; the drawing area's callbacks and the arrow keys
@@ -184,6 +187,9 @@ class Application : public EventListener, public sceneHost {
   void showNotice(const std::string& text, bool error);
   void rememberRecent(const std::string& path);
   void updateRecentMenu();
+  // A name the program gave an extension to: when that file is there, asks before
+  // replacing it.
+  bool replaceAllowed(const std::string& name);
 
   struct recentSlot {
     Application* application = nullptr;

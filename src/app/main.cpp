@@ -16,10 +16,11 @@ namespace {
 // Kept until the process ends, so that the server stops with it.
 platform::PrivateDisplay privateDisplay;
 
-void printBanner() {
+// The third line is a hint for the window; a batch run has its scene file already.
+void printBanner(bool window) {
   std::printf("Scenolux Object Oriented Rendering System\n");
   std::printf("Version %s: scenes, lights, shaders and key-frame animation in OpenGL\n", SCENOLUX_VERSION);
-  std::printf("Open a .vsc scene file to begin\n\n");
+  std::printf(window ? "Open a .vsc scene file to begin\n\n" : "Drawing without a window\n\n");
 }
 
 // Batch drawing needs an X server for its OpenGL context; without one it starts its own.
@@ -58,7 +59,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   openConsole();
-  printBanner();
+  printBanner(line.what != commandLine::action::render);
 
   if (line.what == commandLine::action::render) {
     if (!ensureDisplay()) return 1;

@@ -4,6 +4,7 @@
 #include <GL/glew.h>
 #include <GL/glu.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <iostream>
 
@@ -21,9 +22,9 @@ namespace {
 constexpr int selectionBufferSize = 4096;
 
 // Turns `records` hit records of the selection buffer (names count, two depths, then
-// the names from the bottom of the name stack up) into lists, innermost shape first. A
-// record that would run past the buffer ends the reading; a name that no live shape has
-// is left out.
+// the names from the bottom of the name stack up) into lists, innermost shape first,
+// with each record's smallest depth. A record that would run past the buffer ends the
+// reading; a name that no live shape has is left out.
 pickHits readHitRecords(const GLuint* buffer, int records) {
   pickHits hits;
   int at = 0;
@@ -38,6 +39,7 @@ pickHits readHitRecords(const GLuint* buffer, int records) {
       if (named) shapes.append(named);
     }
     hits.append(shapes);
+    hits.nearestDepths.push_back(buffer[at + 1]);
     at += 3 + static_cast<int>(names);
   }
   return hits;
@@ -88,12 +90,26 @@ void printPickHits(pickHits& hits, int x, int y) {
   std::cout << std::flush;
 }
 
+LinkedList<shape*>* nearestHit(pickHits& hits) {
+  LinkedList<shape*>* nearest = nullptr;
+  std::uint32_t nearestDepth = 0;
+  std::size_t index = 0;
+  for (hits.rewind(); !hits.atEnd(); hits.next(), ++index) {
+    // Lists made without depths count as far away, so the first of them wins.
+    std::uint32_t depth = index < hits.nearestDepths.size() ? hits.nearestDepths[index] : UINT32_MAX;
+    if (!nearest || depth < nearestDepth) {
+      nearest = &hits.current();
+      nearestDepth = depth;
+    }
+  }
+  return nearest;
+}
+
 shape* shapeToMove(pickHits& hits) {
-  hits.rewind();
-  if (hits.atEnd()) return nullptr;
-  LinkedList<shape*>& first = hits.current();
-  first.rewind();
-  if (first.atEnd()) return nullptr;
-  first.next();
-  return first.atEnd() ? nullptr : first.current();
+  LinkedList<shape*>* nearest = nearestHit(hits);
+  if (!nearest) return nullptr;
+  nearest->rewind();
+  if (nearest->atEnd()) return nullptr;
+  nearest->next();
+  return nearest->atEnd() ? nullptr : nearest->current();
 }

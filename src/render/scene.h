@@ -9,6 +9,7 @@
 #include "geometry/vector4.h"
 #include "language/tokenReader.h"
 #include "render/lightRecord.h"
+#include "render/picking.h"
 #include "render/sceneHost.h"
 #include "render/sceneOutputPath.h"
 #include "shaders/renderViewParams.h"
@@ -70,8 +71,9 @@ class scene {
   // The shapes under the drawing-area pixel (x, y) (y downward): the current shape drawn
   // once more in selection mode through a one-pixel pick region. One list per hit, in
   // the order OpenGL recorded them, each holding the innermost shape first and the drawn
-  // shape last. Empty without a window or a shape, or while resizing.
-  LinkedList<LinkedList<shape*>> pick(int x, int y);
+  // shape last, with each hit's nearest depth. Empty without a window or a shape, or
+  // while resizing.
+  pickHits pick(int x, int y);
 
   tokenReader readers[maxReaders];
   int depth = -1;  // reader in use; -1 when no file is being read

@@ -5,6 +5,10 @@
 #include "programRun.h"
 #include "support/TestSupport.h"
 
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -138,6 +142,49 @@ TEST(CommandLine, UsageNamesEveryOption) {
   for (const char* option :
        {"--render", "--output", "--format", "--time", "--video", "--frames", "--watch", "--help", "--version"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
+}
+
+// The long options of the help's option list: the lines that begin, two spaces in, with
+// "--name" (or "-x, --name").
+std::set<std::string> helpOptions(const std::string& help) {
+  std::set<std::string> options;
+  std::istringstream lines(help);
+  const std::regex optionLine("^  (?:-[a-z], )?--([a-z0-9][a-z0-9-]*)");
+  std::smatch match;
+  for (std::string line; std::getline(lines, line);)
+    if (std::regex_search(line, match, optionLine)) options.insert("--" + match[1].str());
+  return options;
+}
+
+// The long options that the manual page's OPTIONS section gives an entry (the line after
+// each ".TP").
+std::set<std::string> manualOptions(const std::string& page) {
+  std::set<std::string> options;
+  std::istringstream lines(page);
+  const std::regex option(R"(\\-\\-([a-z0-9][a-z0-9-]*))");
+  bool inOptions = false, tag = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind(".SH", 0) == 0) inOptions = line == ".SH OPTIONS";
+    if (!inOptions) continue;
+    if (tag)
+      for (std::sregex_iterator at(line.begin(), line.end(), option), end; at != end; ++at)
+        options.insert("--" + (*at)[1].str());
+    tag = line == ".TP";
+  }
+  return options;
+}
+
+TEST(CommandLine, TheManualPageHasAnEntryForEveryOptionOfTheHelpAndNoOther) {
+  std::set<std::string> help = helpOptions(usageText());
+  std::string page = testsupport::readFile((std::filesystem::path(SCENOLUX_SOURCE_DIR) / "docs" / "scenolux.1").string());
+  std::set<std::string> manual = manualOptions(page);
+  // The readers find what is there.
+  for (const char* option : {"--render", "--video", "--frames", "--help", "--version"}) {
+    EXPECT_TRUE(help.count(option)) << option;
+    EXPECT_TRUE(manual.count(option)) << option;
+  }
+  for (const std::string& option : help) EXPECT_TRUE(manual.count(option)) << option << " is not in the manual page";
+  for (const std::string& option : manual) EXPECT_TRUE(help.count(option)) << option << " is not in --help";
 }
 
 }  // namespace

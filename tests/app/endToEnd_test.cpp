@@ -222,10 +222,19 @@ TEST_F(EndToEnd, RenderAnimationRecordsThroughTheMenuAndTheSaveDialog) {
   EXPECT_EQ(recorded.info.fourCC, apptest::fourCC('M', 'P', '4', '2'));
   EXPECT_EQ(recorded.info.rateNumerator, 10);
   EXPECT_EQ(recorded.info.rateDenominator, 1);
-  // The whole client area: the 200 x 200 picture and the control row.
-  EXPECT_EQ(recorded.info.width, 200);
-  EXPECT_EQ(recorded.info.height, 220);
-  EXPECT_EQ(recorded.frames.size(), 21u) << recorded.reason;
+  // The drawing area inside its border (the 200 x 200 picture less the border) over the
+  // control row.
+  EXPECT_EQ(recorded.info.width, 196);
+  EXPECT_EQ(recorded.info.height, 216);
+  ASSERT_EQ(recorded.frames.size(), 21u) << recorded.reason;
+  // The top rows are the picture's black background: neither the border nor the menu
+  // that has just closed over them.
+  for (int k : {0, 20}) {
+    int brightest = 0;
+    for (std::size_t at = 0; at < 196u * 4 * 4; ++at)
+      if (at % 4 != 3) brightest = std::max(brightest, static_cast<int>(recorded.frames[k][at]));
+    EXPECT_LT(brightest, 40) << "frame " << k;
+  }
   // Twenty-two draws for 21 frames, besides repaints after the menu and the dialogs closed.
   EXPECT_GE(draws(), 1 + 22);
 

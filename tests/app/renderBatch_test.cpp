@@ -167,6 +167,9 @@ TEST(BatchMode, WithoutOutputFolderThePicturesGoToTheCurrentDirectory) {
   batchRun run = runProgram({"--render", dir.file("scenes/one.vsc")}, dir.file("here"));
   ASSERT_EQ(run.status, 0) << run.log;
   EXPECT_EQ(pictures(dir.file("here")), (std::vector<std::string>{"one-001.png"}));
+  // The banner, without the window's hint to open a file.
+  EXPECT_EQ(run.log.rfind("Scenolux Object Oriented Rendering System\n", 0), 0u) << run.log;
+  EXPECT_EQ(run.log.find("Open a .vsc scene file"), std::string::npos) << run.log;
 }
 
 TEST(BatchMode, AnEmptyPictureIsSaidNotCountedAndEndsWithStatus1) {
@@ -342,6 +345,7 @@ TEST(CommandLine, TheWindowWithoutADisplayExplainsItself) {
   batchRun run = runProgram({}, dir.path(), "");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.log.rfind("Scenolux Object Oriented Rendering System\n", 0), 0u) << run.log;
+  EXPECT_NE(run.log.find("Open a .vsc scene file to begin\n"), std::string::npos) << run.log;
   EXPECT_NE(run.log.find("the window needs an X display"), std::string::npos) << run.log;
 }
 

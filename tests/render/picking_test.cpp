@@ -87,7 +87,34 @@ TEST_F(Picking, OverlappingShapesGiveOneHitEachInDrawingOrder) {
   EXPECT_EQ(listing(150, 50),
             "Detected 2 objects at (150, 50)\n\nObject 0\n\ttile\n\ttile_000\n\tpair\n\n"
             "Object 1\n\ttile\n\ttile_001\n\tpair\n\n");
-  EXPECT_EQ(selected(150, 50), findShape("tile_000"));
+  // The tile in front is selected, though it was drawn second.
+  EXPECT_EQ(selected(150, 50), findShape("tile_001"));
+}
+
+TEST_F(Picking, TheShapeInFrontIsSelectedWhicheverWasDrawnFirst) {
+  // A ball standing on a floor, seen from in front and a little above; the floor runs on
+  // behind the ball, so a click on the ball hits both.
+  const std::string shapes =
+      "camera 0 2 8\ninterest 0 0 0\n"
+      "mesh floor 1 face 4  -3 -0.5 3  3 -0.5 3  3 -0.5 -3  -3 -0.5 -3 end\n"
+      "sphere ball radius 0.5 resolution 16 end\n";
+  const std::vector<std::string> floor = {"floor", "floor_000", "room"}, ball = {"ball", "ball_000", "room"};
+  struct Case {
+    const char* objects;
+    nameLists listed;  // in the order drawn
+  } cases[] = {
+      {"object floor object ball", {floor, ball}},
+      {"object ball object floor", {ball, floor}},
+  };
+  for (const Case& c : cases) {
+    run(shapes + "component room 2 " + c.objects + " end\ndraw room\n");
+    // The middle of the ball: the listing keeps both hits.
+    EXPECT_EQ(pickNames(100, 100), c.listed) << c.objects;
+    EXPECT_EQ(selected(100, 100), findShape("ball_000")) << c.objects;
+    // Below the ball only the floor is under the mouse.
+    EXPECT_EQ(pickNames(30, 170), nameLists({floor})) << c.objects;
+    EXPECT_EQ(selected(30, 170), findShape("floor_000")) << c.objects;
+  }
 }
 
 TEST_F(Picking, ADrawnShapeWithNothingAroundItIsNotSelected) {
