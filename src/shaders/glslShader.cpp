@@ -175,7 +175,8 @@ void glslShader::readUniform(tokenReader& reader, const char* word) {
       reportErrorAt(reader, fifth, "Too many numbers for uniform %s: at most 4 (a vec4)", name);
   }
   if (std::strcmp(name, "time") == 0)
-    reportWarning(reader, name, "Uniform time is set to the animation time every frame: the value given here is not used");
+    reportWarning(reader, name,
+                  "Uniform time is set to the animation time every frame: the value given here is not used");
   std::strcpy(uniformNames[uniformCount], name);
   uniformSizes[uniformCount] = count;
   ++uniformCount;
@@ -258,7 +259,7 @@ void glslShader::buildProgram() {
       // crash in glLinkProgram on one. There is no program, and the shape is drawn by
       // the fixed-function stage.
       std::printf("The program of %s is not linked: its %s did not compile\n", files.c_str(),
-                  vertexFailure.empty()    ? "fragment shader"
+                  vertexFailure.empty()     ? "fragment shader"
                   : fragmentFailure.empty() ? "vertex shader"
                                             : "vertex and fragment shaders");
       std::fflush(stdout);

@@ -54,8 +54,7 @@ TEST(GlslBatch, AProgramThatDoesNotBuildFailsTheRunAndItsPictureIsStillWritten) 
       {"swapped",
        "vertexshader red.frag fragmentshader pass.vert",
        {"Shader file red.frag did not compile as the vertex shader:\n",
-        "Shader file pass.vert did not compile as the fragment shader:\n",
-        "1 GLSL program did not compile or link\n"},
+        "Shader file pass.vert did not compile as the fragment shader:\n", "1 GLSL program did not compile or link\n"},
        1},
   };
   for (const row& r : rows) {
@@ -66,8 +65,8 @@ TEST(GlslBatch, AProgramThatDoesNotBuildFailsTheRunAndItsPictureIsStillWritten) 
     dir.write("bad.frag", "#version 120\nvoid main() { gl_FragColor = vec4(1.0) }\n");
     dir.write("unwritten.frag", "#version 120\nvarying vec3 v;\nvoid main() { gl_FragColor = vec4(v, 1.0); }\n");
     dir.write(std::string(r.name) + ".vsc", sceneWith(r.block));
-    apptest::programRun run = runProgram({"--render", dir.file(std::string(r.name) + ".vsc"), "--output", "out"},
-                                         dir.path());
+    apptest::programRun run =
+        runProgram({"--render", dir.file(std::string(r.name) + ".vsc"), "--output", "out"}, dir.path());
     EXPECT_EQ(run.status, r.status) << run.log;
     std::size_t at = 0;
     for (const std::string& part : r.logged) {
@@ -82,15 +81,18 @@ TEST(GlslBatch, AProgramThatDoesNotBuildFailsTheRunAndItsPictureIsStillWritten) 
 TEST(GlslBatch, AUniformTimeOfTheBlockDoesNotFreezeTheAnimation) {
   testsupport::TempDir dir;
   dir.write("pass.vert", passVert);
-  dir.write("time.frag", "#version 120\nuniform float time;\nvoid main() { gl_FragColor = vec4(time, 0.0, 0.0, 1.0); }\n");
-  dir.write("timed.vsc", "resolution 32\nambient 1 1 1\nsphere ball resolution 8 color 1 1 1\n"
-                         "  shader glslshader 0 vertexshader pass.vert fragmentshader time.frag\n"
-                         "    uniform time 0\n  end\nend\ndraw ball\n");
-  apptest::programRun run = runProgram(
-      {"--render", dir.file("timed.vsc"), "--output", "out", "--time", "0", "--time", "0.5"}, dir.path());
+  dir.write("time.frag",
+            "#version 120\nuniform float time;\nvoid main() { gl_FragColor = vec4(time, 0.0, 0.0, 1.0); }\n");
+  dir.write("timed.vsc",
+            "resolution 32\nambient 1 1 1\nsphere ball resolution 8 color 1 1 1\n"
+            "  shader glslshader 0 vertexshader pass.vert fragmentshader time.frag\n"
+            "    uniform time 0\n  end\nend\ndraw ball\n");
+  apptest::programRun run =
+      runProgram({"--render", dir.file("timed.vsc"), "--output", "out", "--time", "0", "--time", "0.5"}, dir.path());
   ASSERT_EQ(run.status, 0) << run.log;
   EXPECT_NE(run.log.find("Warning:\tUniform time is set to the animation time every frame: the value given here is "
-                         "not used\n    File: \t" + dir.file("timed.vsc") + "\n    Line: \t4\n"),
+                         "not used\n    File: \t" +
+                         dir.file("timed.vsc") + "\n    Line: \t4\n"),
             std::string::npos)
       << run.log;
   image early, late;

@@ -498,7 +498,8 @@ TEST_F(GlslDrawing, ProgramsThatBuildNoteNoFailureAndALinkFailureIsNotedWithTheD
   });
   EXPECT_FALSE(unlinked->linked());
   EXPECT_EQ(glslFailures::count(), before + 1);
-  const std::string heading = "Error in pass.vert and unwritten.frag:\nThe program of pass.vert and unwritten.frag did not link\n";
+  const std::string heading =
+      "Error in pass.vert and unwritten.frag:\nThe program of pass.vert and unwritten.frag did not link\n";
   std::string noted = glslFailures::take();
   ASSERT_EQ(noted.rfind(heading, 0), 0u) << noted;
   // The driver's line is one of the log's lines.
@@ -515,7 +516,8 @@ TEST(GlslFailureLines, TheDriversLineIsItsFirstErrorOrElseItsFirstLine) {
   } rows[] = {
       {"", ""},
       {"\n  \n", ""},
-      {"0:1(1): warning: unused\n0:2(5): error: `x' undeclared\n0:3(1): error: later\n", "0:2(5): error: `x' undeclared"},
+      {"0:1(1): warning: unused\n0:2(5): error: `x' undeclared\n0:3(1): error: later\n",
+       "0:2(5): error: `x' undeclared"},
       {"ERROR: 0:4: 'gl_FragColor' : undeclared identifier\r\n", "ERROR: 0:4: 'gl_FragColor' : undeclared identifier"},
       {"\nwarning: only this\n", "warning: only this"},
   };
@@ -525,7 +527,8 @@ TEST(GlslFailureLines, TheDriversLineIsItsFirstErrorOrElseItsFirstLine) {
 // The animation time reaches a float "time" after the block's own uniforms: a block's
 // "uniform time" does not freeze the animation.
 TEST_F(GlslDrawing, TheAnimationTimeWinsOverTheBlocksUniformTime) {
-  dir.write("time.frag", "#version 120\nuniform float time;\nvoid main() { gl_FragColor = vec4(time, 0.0, 0.0, 1.0); }\n");
+  dir.write("time.frag",
+            "#version 120\nuniform float time;\nvoid main() { gl_FragColor = vec4(time, 0.0, 0.0, 1.0); }\n");
   std::string printed;
   auto g = [&] {
     std::string path = dir.write("timed.vsc", "0 vertexshader pass.vert fragmentshader time.frag uniform time 0 end");

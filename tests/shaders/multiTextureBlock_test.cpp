@@ -151,9 +151,9 @@ TEST_F(MultiTextureBlock, AUniformTakesAtMostFourNumbersAndStopsAtAWord) {
   // A fifth number is the uniform's mistake, shown with the caret under it.
   EXPECT_EQ(readInto(g, "0 uniform a 1 2 uniform b 1 2 3 4 5 end", &printed),
             "Too many numbers for uniform b: at most 4 (a vec4)");
-  EXPECT_NE(printed.find("    Line: \t0\n    0 uniform a 1 2 uniform b 1 2 3 4 5 end\n" + std::string(4 + 34, ' ') +
-                         "^\n"),
-            std::string::npos)
+  EXPECT_NE(
+      printed.find("    Line: \t0\n    0 uniform a 1 2 uniform b 1 2 3 4 5 end\n" + std::string(4 + 34, ' ') + "^\n"),
+      std::string::npos)
       << printed;
   EXPECT_EQ(g.uniformSizes[0], 2);
 
