@@ -18,6 +18,7 @@
 #include "platform/FilesRead.h"
 #include "platform/MessageBox.h"
 #include "platform/WindowSystem.h"
+#include "shaders/glslFailures.h"
 #include "shapes/shape.h"
 #include "toolkit/Bitmap.h"
 
@@ -333,6 +334,7 @@ bool Application::guarded(F&& work) {
   static int depth = 0;
   if (depth++ == 0) {
     caughtError.clear();
+    glslFailures::take();  // noted while not watching: their shapes are shown as they are
     setErrorExitHandler(throwSceneError);
     platform::setBoxHandler(catchErrorBox);
   }
@@ -345,6 +347,12 @@ bool Application::guarded(F&& work) {
   if (--depth == 0) {
     setErrorExitHandler(nullptr);
     platform::setBoxHandler(nullptr);
+    // A GLSL program that did not build is shown as an error of the scene file is.
+    std::string programs = glslFailures::take();
+    if (ok && !programs.empty()) {
+      ok = false;
+      caughtError = programs;
+    }
   }
   if (!ok) {
     std::string text = caughtError;

@@ -176,7 +176,8 @@ class Application : public EventListener, public sceneHost {
   // Counts the scene now shown and keeps its camera for resetCamera.
   void sceneShown();
   // Runs scene reading or drawing; while watching an error ends it instead of the
-  // program: the scene is dropped and the drawing area shows the message.
+  // program: the scene is dropped and the drawing area shows the message. A GLSL
+  // program that did not compile or link in it is shown so too.
   template <typename F>
   bool guarded(F&& work);
   void dropScene();

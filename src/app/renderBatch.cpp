@@ -9,6 +9,7 @@
 #include "app/sceneFolder.h"
 #include "diagnostics/Diagnostics.h"
 #include "render/sceneCamera.h"
+#include "shaders/glslFailures.h"
 #include "shapes/shape.h"
 #include "shapes/staticBuffer.h"
 
@@ -37,7 +38,7 @@ int renderBatch(const std::string& sceneFile, const std::string& outputFolder, c
   // The scene file's "save" and "savez" may write into the output folder as well.
   drawn.outputPath.allow(output.string());
   drawn.openFile(openName.c_str());
-  int scenes = 0, pictures = 0, files = 0, missing = 0;
+  int scenes = 0, pictures = 0, files = 0, missing = 0, unrecorded = 0;
   // Each picture is drawn off screen at its full size, not bound by the screen or the window.
   auto write = [&](const fs::path& picture) {
     fs::remove(picture, error);  // so that only this run's picture counts
@@ -60,7 +61,9 @@ int renderBatch(const std::string& sceneFile, const std::string& outputFolder, c
     char name[96];
     if (record != commandLine::recording::none) {
       std::snprintf(name, sizeof name, "-%03d", scenes);
-      files += recordBatchAnimation(*application, (output / (stem + name)).string(), record, format);
+      const int made = recordBatchAnimation(*application, (output / (stem + name)).string(), record, format);
+      if (made == 0) ++unrecorded;  // an empty picture: nothing to record
+      files += made;
     } else if (times.empty()) {
       std::snprintf(name, sizeof name, "-%03d.%s", scenes, format.c_str());
       write(output / (stem + name));
@@ -81,10 +84,21 @@ int renderBatch(const std::string& sceneFile, const std::string& outputFolder, c
     std::printf("%d video%s written\n", files, files == 1 ? "" : "s");
   // Every picture asked for, by a "draw" or by the scene file itself, must have been made.
   missing += drawn.picturesNotMade;
+  int status = 0;
   if (missing > 0) {
     std::printf("%d picture%s asked for %s not made\n", missing, missing == 1 ? "" : "s",
                 missing == 1 ? "was" : "were");
-    return 1;
+    status = 1;
   }
-  return 0;
+  if (unrecorded > 0) {
+    std::printf("%d scene%s not recorded\n", unrecorded, unrecorded == 1 ? " was" : "s were");
+    status = 1;
+  }
+  // The shapes of a program that did not build are drawn without it: pictures, but not
+  // the ones asked for.
+  if (const int programs = glslFailures::count(); programs > 0) {
+    std::printf("%d GLSL program%s did not compile or link\n", programs, programs == 1 ? "" : "s");
+    status = 1;
+  }
+  return status;
 }

@@ -17,8 +17,10 @@
 //
 // Every picture is drawn off screen at its full size, up to the largest this OpenGL
 // draws. Returns 0 when the whole file was drawn and every picture asked for was made, 1
-// when one was not (too large, empty, or refused by a warning in the scene file); an
-// error in the scene file ends the process with status 1 after its report. Needs an X
-// display (an unmapped window carries the OpenGL context).
+// when one was not (too large, empty, or refused by a warning in the scene file), a
+// scene could not be recorded (its picture is empty) or a GLSL program did not compile
+// or link (its shapes are drawn without it, and the pictures written); an error in the
+// scene file ends the process with status 1 after its report. Needs an X display (an
+// unmapped window carries the OpenGL context).
 int renderBatch(const std::string& sceneFile, const std::string& outputFolder, const std::string& format,
                 const std::vector<double>& times = {}, commandLine::recording record = commandLine::recording::none);

@@ -6,12 +6,14 @@
 #include <fstream>
 #include <iterator>
 #include <new>
+#include <string>
 
 #include "diagnostics/Diagnostics.h"
 #include "language/sceneFileReports.h"
 #include "language/tokenReader.h"
 #include "language/wordReading.h"
 #include "platform/FilesRead.h"
+#include "shaders/glslFailures.h"
 #include "shaders/textureShader.h"
 
 namespace fs = std::filesystem;
@@ -22,8 +24,8 @@ constexpr char dashes[] = "-----------------------------------------------------
 static_assert(sizeof dashes == 67 + 1, "the dashed lines around a log are 67 characters long");
 
 // The info log of a shader object or of the program, between dashed lines, after the
-// heading line that says which files it is about.
-void printInfoLog(const std::string& heading, GLuint object, bool isProgram) {
+// heading line that says which files it is about. Returns the log ("" when it is empty).
+std::string printInfoLog(const std::string& heading, GLuint object, bool isProgram) {
   std::printf("%s\n", heading.c_str());
   GLint length = 0;
   if (isProgram)
@@ -32,13 +34,13 @@ void printInfoLog(const std::string& heading, GLuint object, bool isProgram) {
     glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
   if (length <= 0) {
     std::fflush(stdout);
-    return;
+    return "";
   }
   char* log = new (std::nothrow) char[static_cast<std::size_t>(length) + 1];
   if (!log) {
     std::printf("Error: Could not allocate buffer for error log in glslShader\n");
     std::fflush(stdout);
-    return;
+    return "";
   }
   GLsizei written = 0;
   if (isProgram)
@@ -50,8 +52,48 @@ void printInfoLog(const std::string& heading, GLuint object, bool isProgram) {
   std::fflush(stdout);
   std::printf("%s\n\n", dashes);
   std::fflush(stdout);
+  std::string text;
+  try {
+    text = log;
+  } catch (const std::bad_alloc&) {
+    // The log is on the console; the window's line is left out.
+  }
   delete[] log;
+  return text;
 }
+
+// A shader object of the type with the text given to it and compiled.
+//
+// A line naming the stage follows the text. Some drivers remember the sources that
+// compiled by their text alone, whatever the stage: a fragment shader's source given
+// again as a vertex shader then passes as compiled without being compiled, and linking
+// it crashes the driver. With the stage's own last line, the text of each stage is a
+// text of its own. It comes after the source's last line, so the source still begins
+// with its #version line and the compiler's line numbers are the file's.
+GLuint compiledShader(GLenum type, const std::string& text) {
+  GLuint object = glCreateShader(type);
+  const char* parts[2] = {text.c_str(), type == GL_VERTEX_SHADER ? "\n// vertex shader\n" : "\n// fragment shader\n"};
+  const GLint lengths[2] = {static_cast<GLint>(text.size()), -1};
+  glShaderSource(object, 2, parts, lengths);
+  glCompileShader(object);
+  return object;
+}
+
+bool compiles(GLuint object) {
+  GLint compiled = GL_FALSE;
+  glGetShaderiv(object, GL_COMPILE_STATUS, &compiled);
+  return compiled == GL_TRUE;
+}
+
+// Whether the text compiles as a shader of the type; nothing is kept.
+bool compilesAs(GLenum type, const std::string& text) {
+  GLuint object = compiledShader(type, text);
+  bool compiled = compiles(object);
+  glDeleteShader(object);
+  return compiled;
+}
+
+const char* stageName(GLenum type) { return type == GL_VERTEX_SHADER ? "vertex" : "fragment"; }
 
 // Components of the float uniform types; 0 for every other type.
 int floatComponents(GLenum type) {
@@ -125,6 +167,16 @@ void glslShader::readUniform(tokenReader& reader, const char* word) {
   int count = 0;
   while (count < 4 && reader.readFloat(values[count])) ++count;
   if (count == 0) reportError(reader, name, "Incomplete uniform parameter %s\n", name);
+  if (count == 4) {
+    // A fifth number belongs to no command of the block: it is this uniform's mistake.
+    const long fifth = reader.tell();
+    float extra = 0;
+    if (reader.readFloat(extra))
+      reportErrorAt(reader, fifth, "Too many numbers for uniform %s: at most 4 (a vec4)", name);
+  }
+  if (std::strcmp(name, "time") == 0)
+    reportWarning(reader, name,
+                  "Uniform time is set to the animation time every frame: the value given here is not used");
   std::strcpy(uniformNames[uniformCount], name);
   uniformSizes[uniformCount] = count;
   ++uniformCount;
@@ -168,19 +220,27 @@ std::optional<std::string> glslShader::loadShaderSource(const char* fileName) {
   return std::nullopt;
 }
 
-GLuint glslShader::compile(GLenum type, const char* fileName) {
+GLuint glslShader::compile(GLenum type, const char* fileName, std::string& failure) {
   // A block without this shader's command builds the program from the other one alone.
   if (!fileName[0]) return 0;
   std::optional<std::string> source = loadShaderSource(fileName);
   if (!source) return 0;
-  GLuint object = glCreateShader(type);
-  const char* text = source->c_str();
-  const GLint length = static_cast<GLint>(source->size());
-  glShaderSource(object, 1, &text, &length);
-  glCompileShader(object);
-  GLint compiled = GL_FALSE;
-  glGetShaderiv(object, GL_COMPILE_STATUS, &compiled);
-  if (!compiled) printInfoLog(std::string("Shader file ") + fileName + " did not compile:", object, false);
+  GLuint object = compiledShader(type, *source);
+  if (compiles(object)) return object;
+  const char* stage = stageName(type);
+  const std::string heading = std::string("Shader file ") + fileName + " did not compile as the " + stage + " shader";
+  std::string log = printInfoLog(heading + ":", object, false);
+  failure = "Error in " + std::string(fileName) + ":\n" + heading;
+  std::string line = glslFailures::driverLine(log);
+  if (!line.empty()) failure += "\n" + line;
+  // A source given for the other stage is the usual slip: say so when it is one.
+  const GLenum other = type == GL_VERTEX_SHADER ? GL_FRAGMENT_SHADER : GL_VERTEX_SHADER;
+  if (compilesAs(other, *source)) {
+    std::string hint = std::string("It compiles as a ") + stageName(other) + " shader: is it given for the wrong one?";
+    std::printf("%s\n", hint.c_str());
+    std::fflush(stdout);
+    failure += "\n" + hint;
+  }
   return object;
 }
 
@@ -188,24 +248,42 @@ void glslShader::buildProgram() {
   if (!built) {
     built = true;
     if (glCreateShader == nullptr) fatalError("GLSL shaders only supported in OpenGL versions >= 2.0");
-    vertexShader = compile(GL_VERTEX_SHADER, vertexShaderFile);
-    fragmentShader = compile(GL_FRAGMENT_SHADER, fragmentShaderFile);
-    program = glCreateProgram();
-    if (vertexShader != 0) glAttachShader(program, vertexShader);
-    if (fragmentShader != 0) glAttachShader(program, fragmentShader);
-    glLinkProgram(program);
-    GLint status = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &status);
-    programLinked = status == GL_TRUE;
-    if (!programLinked) {
-      std::string files;
-      for (const char* name : {vertexShaderFile, fragmentShaderFile})
-        if (name[0]) files += std::string(files.empty() ? "" : " and ") + name;
-      std::string heading = files.empty() ? std::string("A program without shader files did not link:")
-                                          : "The program of " + files + " did not link:";
-      printInfoLog(heading, program, true);
+    std::string vertexFailure, fragmentFailure;
+    vertexShader = compile(GL_VERTEX_SHADER, vertexShaderFile, vertexFailure);
+    fragmentShader = compile(GL_FRAGMENT_SHADER, fragmentShaderFile, fragmentFailure);
+    std::string files;
+    for (const char* name : {vertexShaderFile, fragmentShaderFile})
+      if (name[0]) files += std::string(files.empty() ? "" : " and ") + name;
+    if (!vertexFailure.empty() || !fragmentFailure.empty()) {
+      // A shader that did not compile is never handed to the linker: some drivers
+      // crash in glLinkProgram on one. There is no program, and the shape is drawn by
+      // the fixed-function stage.
+      std::printf("The program of %s is not linked: its %s did not compile\n", files.c_str(),
+                  vertexFailure.empty()     ? "fragment shader"
+                  : fragmentFailure.empty() ? "vertex shader"
+                                            : "vertex and fragment shaders");
+      std::fflush(stdout);
+      glslFailures::note(vertexFailure + (vertexFailure.empty() || fragmentFailure.empty() ? "" : "\n\n") +
+                         fragmentFailure);
     } else {
-      findUniforms();
+      program = glCreateProgram();
+      if (vertexShader != 0) glAttachShader(program, vertexShader);
+      if (fragmentShader != 0) glAttachShader(program, fragmentShader);
+      glLinkProgram(program);
+      GLint status = GL_FALSE;
+      glGetProgramiv(program, GL_LINK_STATUS, &status);
+      programLinked = status == GL_TRUE;
+      if (!programLinked) {
+        std::string heading = files.empty() ? std::string("A program without shader files did not link")
+                                            : "The program of " + files + " did not link";
+        std::string log = printInfoLog(heading + ":", program, true);
+        std::string failure = "Error in " + (files.empty() ? std::string("a GLSL program") : files) + ":\n" + heading;
+        std::string line = glslFailures::driverLine(log);
+        if (!line.empty()) failure += "\n" + line;
+        glslFailures::note(failure);
+      } else {
+        findUniforms();
+      }
     }
   }
   // OpenGL refuses to make a program current that did not link; the shape is then drawn
@@ -260,8 +338,6 @@ void glslShader::setUniforms() {
   if (!programLinked) return;
   for (int k = 0; k < samplerCount; ++k)
     if (samplerLocations[k] >= 0) glUniform1i(samplerLocations[k], k);
-  if (timeLocation >= 0) glUniform1f(timeLocation, time);
-  // After "time", so that a uniform of the block named so wins.
   for (int u = 0; u < uniformCount; ++u) {
     const GLint at = uniformLocations[u];
     if (at < 0) continue;
@@ -283,6 +359,9 @@ void glslShader::setUniforms() {
         break;
     }
   }
+  // After the block's uniforms: the animation's time wins over a "uniform time" of the
+  // block, which its reading warned of.
+  if (timeLocation >= 0) glUniform1f(timeLocation, time);
 }
 
 void glslShader::begin() {

@@ -10,16 +10,19 @@
 //
 // The program is compiled and linked on the first begin and kept; each begin makes it
 // current and sets its uniforms again, and so does each drawTriangles: the samplers
-// "texture0" to "texture3" read texture units 0 to 3, "time" (a float, when the program
-// declares one) is the animation time of the latest setTime, and the block's "uniform"
-// commands give floats, vec2s, vec3s or vec4s by their number of values. A shader file
-// that cannot be read is left out of the program, and compile or link errors are
-// printed (after a line naming the files) between dashed lines; drawing goes on, with
-// OpenGL's fixed-function stage where the program could not be linked.
+// "texture0" to "texture3" read texture units 0 to 3, the block's "uniform" commands
+// give floats, vec2s, vec3s or vec4s by their number of values, and "time" (a float,
+// when the program declares one) is the animation time of the latest setTime, set after
+// them. A shader file that cannot be read is left out of the program. Compile or link
+// errors are printed (after a line naming the file and the stage, or the files) between
+// dashed lines and noted in glslFailures; a program with a shader that did not compile
+// is not linked at all. Drawing goes on, with OpenGL's fixed-function stage where there
+// is no linked program.
 //
 // File names are relative to the folder that was current when the block was read, the
-// scene file's folder. The source goes to the compiler as it is: it begins with its own
-// #version line, so no other text is put before it.
+// scene file's folder. The source goes to the compiler as it is, followed by a comment
+// line naming its stage: it begins with its own #version line, so no other text is put
+// before it.
 class glslShader : public multiTexture {
  public:
   static constexpr int maxUniforms = 50;
@@ -70,8 +73,9 @@ class glslShader : public multiTexture {
  private:
   void readUniform(tokenReader& reader, const char* word);
   void readFileName(tokenReader& reader, const char* word, char (&fileName)[maxFileName + 1]);
-  // A shader object compiled from the file, or 0 when the file could not be read.
-  GLuint compile(GLenum type, const char* fileName);
+  // A shader object compiled from the file, or 0 when the file could not be read. When it
+  // did not compile, its log is printed and failure is the text for glslFailures.
+  GLuint compile(GLenum type, const char* fileName, std::string& failure);
   // Looks up the uniforms of the linked program once.
   void findUniforms();
   void setUniforms();

@@ -188,6 +188,46 @@ TEST_F(Editing, WatchingShowsAnErrorInsteadOfEndingAndTheNextChangeReloads) {
   EXPECT_TRUE(testsupport::endsInError([&] { application->reload(); }));
 }
 
+// A GLSL program that does not compile is shown while watching as an error of the scene
+// file is, with the GLSL file's name and the driver's line, and goes when it is mended.
+TEST_F(Editing, WatchingShowsAGlslCompileErrorUntilTheSourceIsMended) {
+  const std::string good = "#version 120\nvoid main() { gl_FragColor = vec4(1.0, 1.0, 1.0, 1.0); }\n";
+  write("glsl/white.frag", good);
+  write("scene.vsc",
+        "resolution 100\nsphere ball resolution 12 color 1 1 1\n"
+        "  shader glslshader 0 fragmentshader glsl/white.frag end\nend\ndraw ball\n");
+  application->setWatching(true);
+  quietly([&] { application->openNamedSceneFile("scene.vsc"); });
+  ASSERT_EQ(application->shownError(), "");
+  ASSERT_NE(application->theScene.currentShape, nullptr);
+
+  write("glsl/white.frag", "#version 120\nvoid main() { gl_FragColor = vec4(1.0) }\n");
+  std::string console = quietly([&] { loopUntil([&] { return !application->shownError().empty(); }); });
+  const std::string heading =
+      "Error in glsl/white.frag:\nShader file glsl/white.frag did not compile as the fragment shader\n";
+  ASSERT_EQ(application->shownError().rfind(heading, 0), 0u) << application->shownError();
+  // The driver's line, as the console has it.
+  std::string line = application->shownError().substr(heading.size());
+  EXPECT_NE(line.find("error"), std::string::npos) << line;
+  EXPECT_NE(console.find(line + "\n"), std::string::npos) << line << "\n---\n" << console;
+  EXPECT_EQ(application->theScene.currentShape, nullptr);
+  shownPicture broken = shown();
+  EXPECT_GT((broken.at(3, 3) >> 16) & 0xFF, 60u) << "the error's dark red";
+  EXPECT_LT((broken.at(3, 3) >> 8) & 0xFF, 30u) << "the error's dark red";
+
+  write("glsl/white.frag", good);
+  quietly([&] { loopUntil([&] { return application->theScene.currentShape != nullptr; }); });
+  EXPECT_EQ(application->shownError(), "");
+  EXPECT_GT(shown().at(50, 50) & 0xFF, 200u) << "the white ball";
+
+  // Without watching the shape is drawn without its program, as always.
+  application->setWatching(false);
+  write("glsl/white.frag", "#version 120\nvoid main() { gl_FragColor = vec4(1.0) }\n");
+  quietly([&] { application->reload(); });
+  EXPECT_EQ(application->shownError(), "");
+  EXPECT_NE(application->theScene.currentShape, nullptr);
+}
+
 // A picture a shader reads is watched with the scene: painting it over shows the new one.
 TEST_F(Editing, WatchingFollowsTheTexturePicturesTheSceneRead) {
   auto paint = [&](std::uint32_t colour) {

@@ -171,6 +171,31 @@ TEST_F(RecordBatch, AFolderThatCannotBeWrittenEndsWithStatus1) {
   }
 }
 
+// An empty picture cannot be recorded: the run fails as it does for pictures, and the
+// scenes that can be recorded still are.
+TEST_F(RecordBatch, AnEmptyPictureIsNotRecordedAndEndsWithStatus1) {
+  std::string empty = dir.write("scenes/empty.vsc",
+                                "resolution 0\nsphere ball end\ndraw ball\nresolution 16\nanimationlen 0\ndraw ball\n");
+  struct mode {
+    std::vector<std::string> options;
+    std::string written;
+  } modes[] = {
+      {{"--video", "avi"}, "\n1 video written\n1 scene was not recorded\n"},
+      {{"--frames"}, "\n1 picture written\n1 scene was not recorded\n"},
+  };
+  for (const mode& m : modes) {
+    SCOPED_TRACE(m.options[0]);
+    std::vector<std::string> arguments{"--render", empty, "--output", "out"};
+    arguments.insert(arguments.end(), m.options.begin(), m.options.end());
+    apptest::programRun run = runProgram(arguments, dir.path());
+    EXPECT_EQ(run.status, 1) << run.log;
+    EXPECT_NE(run.log.find("Nothing recorded: the picture is 0 x 0 pixels\n"), std::string::npos) << run.log;
+    EXPECT_NE(run.log.find(m.written), std::string::npos) << run.log;
+    // The scene after it is recorded.
+    EXPECT_NE(run.log.find("Wrote " + dir.file("out/empty-002")), std::string::npos) << run.log;
+  }
+}
+
 TEST_F(RecordBatch, RecordingWithTimesOrBothKindsIsAUsageError) {
   const std::vector<std::string> lines[] = {
       {"--render", scene, "--video", "avi", "--time", "1"},

@@ -13,10 +13,12 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "imagefile/image.h"
 #include "language/tokenReader.h"
 #include "shaders/createShader.h"
+#include "shaders/glslFailures.h"
 #include "shaders/multiTexture.h"
 #include "shaders/namedTextures.h"
 #include "shaders/textureShader.h"
@@ -313,9 +315,10 @@ TEST_F(GlslDrawing, FailuresPrintTheirLogsAfterTheFileNamesAndDrawingGoesOn) {
        "Unable to open shader file missing.vert\n",
        "did not"},
       {"0 vertexshader pass.vert fragmentshader bad.frag end", false, fixedFunction,
-       "Shader file bad.frag did not compile:\n" + dashes + "\n", "Unable"},
+       "Shader file bad.frag did not compile as the fragment shader:\n" + dashes + "\n", "Unable"},
+      // Not handed to the linker with a shader that did not compile.
       {"0 vertexshader pass.vert fragmentshader bad.frag end", false, fixedFunction,
-       "The program of pass.vert and bad.frag did not link:\n" + dashes + "\n", "Unable"},
+       "The program of pass.vert and bad.frag is not linked: its fragment shader did not compile\n", "did not link"},
       {"0 vertexshader pass.vert fragmentshader unwritten.frag end", false, fixedFunction,
        "The program of pass.vert and unwritten.frag did not link:\n" + dashes + "\n", "did not compile"},
       // A program without any shader links, and leaves the drawing to the fixed-function stage.
@@ -393,6 +396,162 @@ TEST_F(GlslDrawing, TexturesOfAProgramAreOnTheirUnits) {
     g->end();
   });
   expectNear(pixel(16, 16), {128, 0, 128, 255});
+}
+
+// A source given for the other stage (a fragment shader as the vertex shader, a vertex
+// shader alone as the fragment shader, the two swapped) fails to compile, also after
+// the same files made a program in their right stages (a driver that remembers
+// compiled sources by their text alone then took the source as compiled, and crashed
+// linking it), and the program is not linked. The console and the failure noted for
+// the window name the file and the stage.
+TEST_F(GlslDrawing, AShaderForTheWrongStageIsNotLinkedAndNamesItsFileAndStage) {
+  // The square in the current colour, drawn without a program.
+  const rgba fixedFunction = {51, 102, 153, 255};
+  struct row {
+    const char* block;
+    std::vector<std::string> printedParts;  // in this order
+    std::vector<std::string> notedParts;    // in the failure noted, in this order
+  } rows[] = {
+      {"0 vertexshader colour.frag end",
+       {"Shader file colour.frag did not compile as the vertex shader:\n" + dashes + "\n",
+        dashes + "\n\nIt compiles as a fragment shader: is it given for the wrong one?\n",
+        "The program of colour.frag is not linked: its vertex shader did not compile\n"},
+       {"Error in colour.frag:\nShader file colour.frag did not compile as the vertex shader\n0:", "error",
+        "\nIt compiles as a fragment shader: is it given for the wrong one?"}},
+      {"0 fragmentshader pass.vert end",
+       {"Shader file pass.vert did not compile as the fragment shader:\n",
+        "It compiles as a vertex shader: is it given for the wrong one?\n",
+        "The program of pass.vert is not linked: its fragment shader did not compile\n"},
+       {"Error in pass.vert:\nShader file pass.vert did not compile as the fragment shader\n0:", "error",
+        "\nIt compiles as a vertex shader: is it given for the wrong one?"}},
+      {"0 vertexshader colour.frag fragmentshader pass.vert end",
+       {"Shader file colour.frag did not compile as the vertex shader:\n",
+        "Shader file pass.vert did not compile as the fragment shader:\n",
+        "The program of colour.frag and pass.vert is not linked: its vertex and fragment shaders did not compile\n"},
+       {"Error in colour.frag:\nShader file colour.frag did not compile as the vertex shader\n",
+        "\n\nError in pass.vert:\nShader file pass.vert did not compile as the fragment shader\n"}},
+  };
+  glslFailures::take();
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.block);
+    auto right = read<glslShader>("0 vertexshader pass.vert fragmentshader colour.frag uniform offset 0 1 end");
+    testsupport::captureStdout([&] {
+      right->begin();
+      right->end();
+    });
+    ASSERT_TRUE(right->linked());
+    const int before = glslFailures::count();
+    auto g = read<glslShader>(r.block);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glColor3f(0.2f, 0.4f, 0.6f);
+    std::string printed = testsupport::captureStdout([&] {
+      g->begin();
+      quad.drawWith(*g);
+      g->end();
+    });
+    EXPECT_FALSE(g->linked());
+    EXPECT_EQ(g->program, 0u) << "a program was made and linked";
+    std::size_t at = 0;
+    for (const std::string& part : r.printedParts) {
+      at = printed.find(part, at);
+      EXPECT_NE(at, std::string::npos) << part << "\n---\n" << printed;
+      if (at == std::string::npos) break;
+    }
+    EXPECT_EQ(printed.find("did not link"), std::string::npos) << printed;
+    expectNear(pixel(16, 16), fixedFunction);
+    // One program, one failure.
+    EXPECT_EQ(glslFailures::count(), before + 1);
+    std::string noted = glslFailures::take();
+    at = 0;
+    for (const std::string& part : r.notedParts) {
+      at = noted.find(part, at);
+      EXPECT_NE(at, std::string::npos) << part << "\n---\n" << noted;
+      if (at == std::string::npos) break;
+    }
+    // Built once: the next frame neither prints nor notes anything.
+    EXPECT_EQ(testsupport::captureStdout([&] {
+                g->begin();
+                g->end();
+              }),
+              "");
+    EXPECT_EQ(glslFailures::count(), before + 1);
+  }
+}
+
+TEST_F(GlslDrawing, ProgramsThatBuildNoteNoFailureAndALinkFailureIsNotedWithTheDriversLine) {
+  glslFailures::take();
+  const int before = glslFailures::count();
+  auto good = read<glslShader>("0 vertexshader pass.vert fragmentshader colour.frag uniform offset 0 1 end");
+  testsupport::captureStdout([&] {
+    good->begin();
+    good->end();
+  });
+  EXPECT_TRUE(good->linked());
+  EXPECT_EQ(glslFailures::count(), before);
+  EXPECT_EQ(glslFailures::take(), "");
+
+  dir.write("unwritten.frag", "#version 120\nvarying vec3 v;\nvoid main() { gl_FragColor = vec4(v, 1.0); }\n");
+  auto unlinked = read<glslShader>("0 vertexshader pass.vert fragmentshader unwritten.frag end");
+  std::string printed = testsupport::captureStdout([&] {
+    unlinked->begin();
+    unlinked->end();
+  });
+  EXPECT_FALSE(unlinked->linked());
+  EXPECT_EQ(glslFailures::count(), before + 1);
+  const std::string heading =
+      "Error in pass.vert and unwritten.frag:\nThe program of pass.vert and unwritten.frag did not link\n";
+  std::string noted = glslFailures::take();
+  ASSERT_EQ(noted.rfind(heading, 0), 0u) << noted;
+  // The driver's line is one of the log's lines.
+  std::string line = noted.substr(heading.size());
+  EXPECT_FALSE(line.empty());
+  EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+  EXPECT_NE(printed.find(line + "\n"), std::string::npos) << line << "\n---\n" << printed;
+}
+
+TEST(GlslFailureLines, TheDriversLineIsItsFirstErrorOrElseItsFirstLine) {
+  struct row {
+    const char* log;
+    const char* line;
+  } rows[] = {
+      {"", ""},
+      {"\n  \n", ""},
+      {"0:1(1): warning: unused\n0:2(5): error: `x' undeclared\n0:3(1): error: later\n",
+       "0:2(5): error: `x' undeclared"},
+      {"ERROR: 0:4: 'gl_FragColor' : undeclared identifier\r\n", "ERROR: 0:4: 'gl_FragColor' : undeclared identifier"},
+      {"\nwarning: only this\n", "warning: only this"},
+  };
+  for (const row& r : rows) EXPECT_EQ(glslFailures::driverLine(r.log), r.line) << r.log;
+}
+
+// The animation time reaches a float "time" after the block's own uniforms: a block's
+// "uniform time" does not freeze the animation.
+TEST_F(GlslDrawing, TheAnimationTimeWinsOverTheBlocksUniformTime) {
+  dir.write("time.frag",
+            "#version 120\nuniform float time;\nvoid main() { gl_FragColor = vec4(time, 0.0, 0.0, 1.0); }\n");
+  std::string printed;
+  auto g = [&] {
+    std::string path = dir.write("timed.vsc", "0 vertexshader pass.vert fragmentshader time.frag uniform time 0 end");
+    tokenReader reader;
+    EXPECT_TRUE(reader.open(path.c_str()));
+    auto made = std::make_unique<glslShader>(4);
+    EXPECT_EQ(testsupport::errorOf([&] { made->readParameters(reader); }, &printed), "");
+    return made;
+  }();
+  EXPECT_NE(printed.find("Warning:\tUniform time is set to the animation time"), std::string::npos) << printed;
+  int reds[2] = {};
+  const float times[2] = {0.25f, 0.75f};
+  for (int i = 0; i < 2; ++i) {
+    g->setTime(times[i]);
+    glClear(GL_COLOR_BUFFER_BIT);
+    g->begin();
+    EXPECT_EQ(uniform(g->program, "time")[0], times[i]);
+    quad.drawWith(*g);
+    g->end();
+    reds[i] = pixel(16, 16)[0];
+  }
+  EXPECT_NEAR(reds[0], 64, 2);
+  EXPECT_NEAR(reds[1], 191, 2);
 }
 
 }  // namespace

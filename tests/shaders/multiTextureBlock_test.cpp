@@ -147,9 +147,33 @@ TEST_F(MultiTextureBlock, GlslCommandsSetTheirFields) {
 
 TEST_F(MultiTextureBlock, AUniformTakesAtMostFourNumbersAndStopsAtAWord) {
   glslShader g(4);
-  EXPECT_EQ(readInto(g, "0 uniform a 1 2 uniform b 1 2 3 4 5 end"), "Unrecognized multitexture command: 5");
+  std::string printed;
+  // A fifth number is the uniform's mistake, shown with the caret under it.
+  EXPECT_EQ(readInto(g, "0 uniform a 1 2 uniform b 1 2 3 4 5 end", &printed),
+            "Too many numbers for uniform b: at most 4 (a vec4)");
+  EXPECT_NE(
+      printed.find("    Line: \t0\n    0 uniform a 1 2 uniform b 1 2 3 4 5 end\n" + std::string(4 + 34, ' ') + "^\n"),
+      std::string::npos)
+      << printed;
   EXPECT_EQ(g.uniformSizes[0], 2);
-  EXPECT_EQ(g.uniformSizes[1], 4);
+
+  glslShader h(4);
+  EXPECT_EQ(readInto(h, "0 uniform b 1 2 3 4 end next"), "");
+  EXPECT_EQ(h.uniformSizes[0], 4);
+  EXPECT_EQ(nextWord(), "next");
+}
+
+TEST_F(MultiTextureBlock, AUniformNamedTimeIsWarnedOfAndKept) {
+  glslShader g(4);
+  std::string printed;
+  ASSERT_EQ(readInto(g, "0 uniform speed 2\n  uniform time 0 end next", &printed), "");
+  EXPECT_EQ(printed,
+            "Warning:\tUniform time is set to the animation time every frame: the value given here is not used\n" +
+                std::string("    File: \t") + reader->fileName + "\n    Line: \t1\n      uniform time 0 end next\n" +
+                std::string(4 + 10, ' ') + "^\n");
+  EXPECT_EQ(nextWord(), "next");
+  ASSERT_EQ(g.uniformCount, 2);
+  EXPECT_STREQ(g.uniformNames[1], "time");
 }
 
 TEST_F(MultiTextureBlock, Messages) {
@@ -176,6 +200,8 @@ TEST_F(MultiTextureBlock, Messages) {
       {true, "0 texture end", "Unrecognized multitexture command: texture"},
       {true, "0", "Unrecognized multitexture command: "},
       {true, "0 uniform offset end", "Incomplete uniform parameter offset\n"},
+      {true, "0 uniform offset 1 2 3 4 5", "Too many numbers for uniform offset: at most 4 (a vec4)"},
+      {true, "0 uniform offset 1 2 3 4 -0.5e1 end", "Too many numbers for uniform offset: at most 4 (a vec4)"},
       {true, "0 uniform " + longName + " 1 end", "Uniform name longer than 49 characters: " + longName},
       {true, fiftyOne + " end", "Too many uniforms in glslShader: at most 50"},
       {true, "0 vertexshader " + longFile + " end", "Shader file name longer than 259 characters: " + longFile},
