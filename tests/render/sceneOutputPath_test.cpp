@@ -78,7 +78,9 @@ TEST(SceneOutputPath, FoldersThatCannotBeReadOrSearchedAreNoWayOut) {
   for (const auto& c : cases) {
     EXPECT_EQ(refusalWithoutPrivilege(where, c.name), c.refusal) << c.name;
     // Root, whom no permission holds back, is refused the ways out all the same.
-    if (c.refusal == outside || c.refusal.empty()) EXPECT_EQ(where.refusal(c.name.c_str()), c.refusal) << c.name;
+    if (c.refusal == outside || c.refusal.empty()) {
+      EXPECT_EQ(where.refusal(c.name.c_str()), c.refusal) << c.name;
+    }
   }
   fs::permissions(dir.file("scenes/closed"), fs::perms::owner_all);
 }

@@ -52,7 +52,6 @@ bool VideoEncoder::createFile(const std::string& fileName, VideoKind kind) {
   State& s = *state;
   s.own.clear();
   if (!s.encoder) return s.checked(false);
-  if (s.encoder->isOpen()) s.encoder->close();
   if (!s.file.create(fileName)) {
     s.own = "Couldn't create '" + fileName + "': " + s.file.reason();
     return s.checked(false);
