@@ -75,7 +75,7 @@ TEST(AviWriter, AFrameThatCannotBeWrittenIsReportedWithItsNumber) {
     std::string file;
     int shortAt;
     const char* reason;
-    const char* frame;  // the number of the frame reported, when the case fixes it
+    const char* frame;   // the number of the frame reported, when the case fixes it
     rlim_t largestFile;  // files may grow no larger (0: as large as they like)
   };
   testsupport::TempDir dir;

@@ -226,8 +226,7 @@ TEST_F(RecordBatch, ARecordingStoppedHalfWayLeavesTheEarlierVideo) {
   }
   apptest::programRun next = runProgram({"--render", scene, "--output", "out", "--video", "avi"}, dir.path());
   ASSERT_EQ(next.status, 0) << next.log;
-  EXPECT_EQ(filesIn(dir.file("out")),
-            (std::vector<std::string>{"long-001.avi", "moving-001.avi", "moving-002.avi"}));
+  EXPECT_EQ(filesIn(dir.file("out")), (std::vector<std::string>{"long-001.avi", "moving-001.avi", "moving-002.avi"}));
   EXPECT_EQ(testsupport::readFile(earlier), "the earlier video");
 }
 

@@ -259,15 +259,12 @@ TEST(AtomicFile, TemporariesOfRunsThatEndedAreRemoved) {
 
 TEST(AtomicFile, TemporariesAreKnownByTheirWholeName) {
   const std::pair<const char*, bool> names[] = {
-      {".scenolux-part-123-abc123.x.png", true},
-      {"/some/folder/.scenolux-part-9-zz0099.video.avi", true},
+      {".scenolux-part-123-abc123.x.png", true},  {"/some/folder/.scenolux-part-9-zz0099.video.avi", true},
       {".scenolux-part-123-abc12.x.png", false},   // five letters
       {".scenolux-part-123-ABC123.x.png", false},  // not ours
       {".scenolux-part--abc123.x.png", false},     // no process
-      {".scenolux-part-0-abc123.x.png", false},
-      {"scenolux-part-123-abc123.x.png", false},
-      {".scenolux-part-123-abc123", false},
-      {"picture.png", false},
+      {".scenolux-part-0-abc123.x.png", false},   {"scenolux-part-123-abc123.x.png", false},
+      {".scenolux-part-123-abc123", false},       {"picture.png", false},
   };
   for (const auto& [name, ours] : names) EXPECT_EQ(AtomicFile::isTemporaryName(name), ours) << name;
 }

@@ -33,7 +33,8 @@ std::string refusalWithoutPrivilege(const sceneOutputPath& where, const std::str
   close(answer[1]);
   std::string why;
   char buffer[256];
-  for (ssize_t got; (got = read(answer[0], buffer, sizeof buffer)) > 0;) why.append(buffer, static_cast<std::size_t>(got));
+  for (ssize_t got; (got = read(answer[0], buffer, sizeof buffer)) > 0;)
+    why.append(buffer, static_cast<std::size_t>(got));
   close(answer[0]);
   int status = 0;
   waitpid(child, &status, 0);
