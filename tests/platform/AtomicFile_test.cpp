@@ -233,7 +233,9 @@ TEST(AtomicFile, TemporariesOfRunsThatEndedAreRemoved) {
     ASSERT_EQ(read(ready[0], &answer, 1), 1);
     close(ready[0]);
     ASSERT_EQ(answer, 'y');
-    EXPECT_EQ(temporariesIn(dir.path()), 1);
+    if (end != ending::exited) {  // (the one that exits may be gone already)
+      EXPECT_EQ(temporariesIn(dir.path()), 1);
+    }
     int signalNumber = end == ending::terminated ? SIGTERM : end == ending::interrupted ? SIGINT : SIGKILL;
     if (end != ending::exited) kill(child, signalNumber);
     int status = 0;
