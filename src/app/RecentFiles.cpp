@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/AtomicFile.h"
+
 std::string RecentFiles::defaultStore() {
   const char* config = std::getenv("XDG_CONFIG_HOME");
   if (config && *config == '/') return std::string(config) + "/scenolux/recent";
@@ -30,16 +32,13 @@ bool RecentFiles::save() const {
   if (storeFile.empty()) return false;
   std::error_code error;
   std::filesystem::create_directories(std::filesystem::path(storeFile).parent_path(), error);
-  // Written whole into a new file that then takes the old one's place: a second program
-  // reading it meanwhile sees the old list or the new one, never half of one.
-  std::string fresh = storeFile + ".new";
-  {
-    std::ofstream out(fresh, std::ios::trunc);
-    for (const std::string& file : list) out << file << '\n';
-    if (!out.flush()) return false;
-  }
-  std::filesystem::rename(fresh, storeFile, error);
-  return !error;
+  // Written whole beside the old list, which it then replaces: a second program reading
+  // it meanwhile sees the old list or the new one, never half of one, and a list that
+  // cannot be written leaves the old one and no stray file.
+  std::string text;
+  for (const std::string& file : list) text += file + '\n';
+  platform::AtomicFile out;
+  return out.create(storeFile) && out.write(text.data(), text.size()) && out.commit();
 }
 
 void RecentFiles::add(const std::string& path) {

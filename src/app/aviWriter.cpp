@@ -16,9 +16,9 @@ const char* kindName(platform::VideoKind kind) { return kind == platform::VideoK
 aviWriter::aviWriter() = default;
 
 aviWriter::~aviWriter() {
-  // The encoder thread finishes its frames before the file is closed under it.
+  // The encoder thread finishes its frames before the file is dropped under it.
   encoder.reset();
-  if (isOpen()) video->close();
+  video.reset();
 }
 
 void aviWriter::fail(const char* format, ...) {
@@ -42,6 +42,7 @@ void aviWriter::fail(const char* format, ...) {
     std::printf("%s\n", video->reason().c_str());
     showLastErrorInfo();
   }
+  video.reset();  // nothing of the recording is kept
   fatalError("%s", message);
 }
 

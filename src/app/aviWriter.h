@@ -17,7 +17,8 @@ class Bitmap;
 // closed again after closeVideo.
 //
 // Every failure ends the program through fatalError with the step's message; FFmpeg's
-// reason is printed (and shown) first. The partly written file is left as it is.
+// reason is printed (and shown) first. Nothing of a recording that failed is left: the
+// video takes its name only when closeVideo wrote it whole.
 //
 // Beyond recording a Bitmap, the batch mode hands pictures it read from OpenGL itself and
 // may ask for an MP4 file; the messages then name that kind of file.
@@ -29,8 +30,9 @@ class Bitmap;
 class aviWriter {
  public:
   aviWriter();
-  // closeVideo when a file is still open (without reporting a failure: a writer is
-  // destroyed on the way out of an error too).
+  // A recording that closeVideo did not finish is dropped: it is written beside its name,
+  // which it never takes, and a file of that name stays as it was (a writer is destroyed
+  // on the way out of an error too).
   ~aviWriter();
   aviWriter(const aviWriter&) = delete;
   aviWriter& operator=(const aviWriter&) = delete;

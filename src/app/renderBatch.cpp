@@ -20,8 +20,8 @@ int renderBatch(const std::string& sceneFile, const std::string& outputFolder, c
   fs::path output = outputFolder.empty() ? fs::current_path(error) : fs::absolute(outputFolder, error);
   if (error) fatalError("Couldn't find the output folder '%s'", outputFolder.c_str());
   fs::create_directories(output, error);
-  if (error || !fs::is_directory(output, error))
-    fatalError("Couldn't make the output folder '%s'", output.string().c_str());
+  if (!error && !fs::is_directory(output, error) && !error) error = std::make_error_code(std::errc::not_a_directory);
+  if (error) fatalError("Couldn't make the output folder '%s': %s", output.string().c_str(), error.message().c_str());
 
   std::string stem = fs::path(sceneFile).stem().string();
   if (stem.empty()) stem = "scene";
@@ -40,14 +40,14 @@ int renderBatch(const std::string& sceneFile, const std::string& outputFolder, c
   drawn.openFile(openName.c_str());
   int scenes = 0, pictures = 0, files = 0, missing = 0, unrecorded = 0;
   // Each picture is drawn off screen at its full size, not bound by the screen or the window.
+  // A picture of an earlier run stays until this run's picture replaces it whole.
   auto write = [&](const fs::path& picture) {
-    fs::remove(picture, error);  // so that only this run's picture counts
     int width = 0, height = 0;
     pictureSize(drawn, width, height);
     if (width < 1 || height < 1) {
       std::printf("Nothing written for scene %d: its picture is %d x %d pixels\n", scenes, width, height);
       ++missing;
-    } else if (drawn.renderPicture(picture.string().c_str()) && fs::exists(picture, error)) {
+    } else if (drawn.renderPicture(picture.string().c_str())) {
       std::printf("Wrote %s\n", picture.string().c_str());
       ++pictures;
     } else {

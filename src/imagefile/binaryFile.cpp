@@ -3,10 +3,25 @@
 #include "platform/FilesRead.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
-binaryFile::~binaryFile() { close(); }
+binaryFile::~binaryFile() {
+  // A file being written that was not closed is incomplete: it never takes its name.
+  if (written.isOpen() && file) {
+    std::fclose(file);
+    file = nullptr;
+  }
+  written.discard();
+  close();
+}
+
+std::string binaryFile::reason() const {
+  if (!writeReason.empty()) return writeReason;
+  return lastError ? std::strerror(lastError) : "";
+}
 
 bool binaryFile::open(const char* name) {
   close();
@@ -30,10 +45,23 @@ bool binaryFile::open(const char* name) {
 
 bool binaryFile::create(const char* name) {
   close();
-  file = std::fopen(name, "wb");
   length = position = 0;
-  if (!file) lastError = errno;
-  return file != nullptr;
+  lastError = 0;
+  writeReason.clear();
+  if (!written.create(name)) {
+    lastError = written.error();
+    writeReason = written.reason();
+    return false;
+  }
+  int own = dup(written.descriptor());
+  file = own >= 0 ? fdopen(own, "wb") : nullptr;
+  if (!file) {
+    lastError = errno ? errno : EMFILE;
+    if (own >= 0) ::close(own);
+    written.discard();
+    return false;
+  }
+  return true;
 }
 
 bool binaryFile::close() {
@@ -46,7 +74,25 @@ bool binaryFile::close() {
     if (lastError == 0) lastError = errno ? errno : EIO;
   }
   file = nullptr;
+  if (written.isOpen()) {
+    if (!ok) {
+      written.discard();
+    } else if (!written.commit()) {
+      ok = false;
+      lastError = written.error();
+      writeReason = written.reason();
+    }
+  }
   return ok;
+}
+
+bool binaryFile::finish(bool complete) {
+  if (complete) return close();
+  if (file && std::ferror(file) && lastError == 0) lastError = errno ? errno : EIO;
+  if (file) std::fclose(file);
+  file = nullptr;
+  written.discard();
+  return false;
 }
 
 bool binaryFile::read(void* buffer, std::size_t count) { return readSome(buffer, count) == count; }

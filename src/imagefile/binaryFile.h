@@ -3,6 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
+
+#include "platform/AtomicFile.h"
 
 // One picture file opened for reading or writing, closed when the object goes.
 //
@@ -18,10 +21,15 @@ class binaryFile {
 
   // Opens a regular file for binary reading and records its length.
   bool open(const char* name);
-  // Creates or truncates a file for binary writing.
+  // Starts writing the file `name`: what is written goes to a temporary beside it, and
+  // the file of that name stays as it was until close() (see platform/AtomicFile.h).
   bool create(const char* name);
-  // Closes the file; false when a buffered write could not be completed.
+  // Closes the file; false when a buffered write could not be completed. A file being
+  // written then takes its name, all of it or, after a failure, not at all.
   bool close();
+  // Closes a file being written: when complete it takes its name (as close()), otherwise
+  // it is dropped and the file of that name stays as it was. True when it took the name.
+  bool finish(bool complete);
 
   // Bytes between the read position and the end of the file.
   std::uint64_t remaining() const { return length - position; }
@@ -41,11 +49,14 @@ class binaryFile {
 
   std::FILE* handle() const { return file; }
   // The system's error number of the last open, create, write or close that failed
-  // (0 when none did), for the reason a report gives.
+  // (0 when none did), and the reason a report gives ("" when none).
   int systemError() const { return lastError; }
+  std::string reason() const;
 
  private:
   std::FILE* file = nullptr;
+  platform::AtomicFile written;  // open while a file is being written
+  std::string writeReason;       // a rule the writing broke, when not a system error
   std::uint64_t length = 0;
   std::uint64_t position = 0;
   int lastError = 0;

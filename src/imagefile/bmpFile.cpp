@@ -242,7 +242,7 @@ int image::writeBMP(const char* fileName) {
   writeLE32(info + 28, 1053);
 
   binaryFile file;
-  if (!file.create(fileName)) failWrite("Couldn't create file", fileName, file.systemError());
+  if (!file.create(fileName)) failWrite("Couldn't create file", fileName, file.reason());
   bool ok = file.write(header, sizeof header);
 
   // Rows go out whole; the pad bytes stay 0.
@@ -263,6 +263,6 @@ int image::writeBMP(const char* fileName) {
     }
     ok = file.write(row.get(), rowBytes + pad);
   }
-  if (!file.close() || !ok) failWrite("Couldn't write file", fileName, file.systemError());
+  if (!file.finish(ok)) failWrite("Couldn't write file", fileName, file.reason());
   return 1;
 }

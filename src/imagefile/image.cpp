@@ -200,11 +200,10 @@ void image::failFile(const char* message, const char* fileName) {
   fatalError("%s", text);
 }
 
-void image::failWrite(const char* message, const char* fileName, int systemError) {
+void image::failWrite(const char* message, const char* fileName, const std::string& reason) {
   char text[512];
-  if (systemError)
-    std::snprintf(text, sizeof text, "%s\nWhile trying to write file '%s': %s", message, fileName,
-                  std::strerror(systemError));
+  if (!reason.empty())
+    std::snprintf(text, sizeof text, "%s\nWhile trying to write file '%s': %s", message, fileName, reason.c_str());
   else
     std::snprintf(text, sizeof text, "%s\nWhile trying to write file '%s'", message, fileName);
   fatalError("%s", text);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 // An in-memory picture, read from and written to BMP, TGA, PNG and JPEG files.
 //
@@ -105,6 +106,6 @@ class image {
   std::unique_ptr<unsigned char[]> convertedRows(int outBytesPerPixel) const;
   [[noreturn]] static void failFile(const char* message, const char* fileName);
   // A writer's failure: "<message>\nWhile trying to write file '<name>'", followed by
-  // the system's reason when systemError (an errno value) is not 0.
-  [[noreturn]] static void failWrite(const char* message, const char* fileName, int systemError = 0);
+  // ": " and the reason when there is one (the system's, see binaryFile::reason).
+  [[noreturn]] static void failWrite(const char* message, const char* fileName, const std::string& reason = "");
 };

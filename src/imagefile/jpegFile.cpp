@@ -154,9 +154,9 @@ int image::writeJPEG(const char* fileName) {
   int bytes = bytesPerPixel == 4 ? 4 : 3;
 
   binaryFile file;
-  if (!file.create(fileName)) failWrite("Couldn't create file", fileName, file.systemError());
+  if (!file.create(fileName)) failWrite("Couldn't create file", fileName, file.reason());
   jpegWriter writer;
   bool ok = encode(writer, file.handle(), rows, width, height, bytes);
-  if (!file.close() || !ok) failWrite("Couldn't write file", fileName, file.systemError());
+  if (!file.finish(ok)) failWrite("Couldn't write file", fileName, file.reason());
   return 1;
 }

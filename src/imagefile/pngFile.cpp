@@ -67,12 +67,12 @@ int image::writePNG(const char* fileName) {
   int outBytes = bytesPerPixel == 4 ? 4 : 3;
 
   binaryFile file;
-  if (!file.create(fileName)) failWrite("Couldn't create file", fileName, file.systemError());
+  if (!file.create(fileName)) failWrite("Couldn't create file", fileName, file.reason());
   pngImage png;
   png.state.width = width;
   png.state.height = height;
   png.state.format = outBytes == 4 ? PNG_FORMAT_BGRA : PNG_FORMAT_BGR;
   bool ok = png_image_write_to_stdio(&png.state, file.handle(), 0, rows, -width * outBytes, nullptr);
-  if (!file.close() || !ok) failWrite("Couldn't write file", fileName, file.systemError());
+  if (!file.finish(ok)) failWrite("Couldn't write file", fileName, file.reason());
   return 1;
 }

@@ -161,9 +161,9 @@ int image::writeTGA(const char* fileName) {
   header[17] = bytesPerPixel == 4 ? 8 : 0;  // alpha bits
 
   binaryFile file;
-  if (!file.create(fileName)) failWrite("Couldn't create file", fileName, file.systemError());
+  if (!file.create(fileName)) failWrite("Couldn't create file", fileName, file.reason());
   bool ok = file.write(header, sizeof header) &&
             file.write(pixels.get(), static_cast<std::size_t>(width) * height * bytesPerPixel);
-  if (!file.close() || !ok) failWrite("Couldn't write file", fileName, file.systemError());
+  if (!file.finish(ok)) failWrite("Couldn't write file", fileName, file.reason());
   return 1;
 }

@@ -10,8 +10,9 @@
 // createCompressor, setFormat, then writeFrame for every picture, then close. Each step
 // returns false when it fails and leaves the codec library's reason in reason() (and in
 // the platform's last error, platform/LastError.h); the caller decides what to report.
-// A failed step leaves the file as far as it was written; close (or destruction) still
-// releases everything.
+// The video is written beside its name (platform/AtomicFile.h) and takes the name only
+// when close succeeds: until then, and after any failure, a file of that name stays as
+// it was. close (or destruction) still releases everything.
 //
 // Frame sizes: the MPEG-4 encoders (version 2 in AVI, Part 2 in MP4) store pictures of
 // any size, odd ones included, as they are. H.264 in 4:2:0 colour, whose colour samples
@@ -34,7 +35,7 @@ class VideoEncoder {
   VideoEncoder(const VideoEncoder&) = delete;
   VideoEncoder& operator=(const VideoEncoder&) = delete;
 
-  // Creates (or empties) the file for writing.
+  // Starts the file: a temporary beside fileName, which close() puts in its place.
   bool createFile(const std::string& fileName, VideoKind kind);
   // The video stream: pictures of width x height pixels at framesPerSecond, named streamName.
   bool createStream(int width, int height, int framesPerSecond, const std::string& streamName);

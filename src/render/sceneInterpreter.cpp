@@ -183,6 +183,11 @@ nameRead readFileName(tokenReader& reader, wordBuffer& name) {
   return nameRead::whole;
 }
 
+// What a name after "save" and "savez" must be.
+constexpr const char* saveNameRule =
+    "the name must begin with a letter or a digit (pictures are saved inside the scene file's folder and the "
+    "folders below it)";
+
 // Whether the picture named `file` can be written; a warning at the name says why not.
 bool mayWrite(commandContext& c, const char* file, nameRead how) {
   if (how == nameRead::cut) {
@@ -212,7 +217,10 @@ void saveCommand(commandContext& c) {
   readShapeToDraw(c, name);
   wordBuffer file;
   nameRead how = readFileName(c.reader, file);
-  if (!isLetterOrDigit(file[0])) reportError(c.reader, c.word, "Couldn't find name of file to save scene '%s'", name);
+  // An absolute name ("/x.png") or one that starts upward ("../x.png") ends here as well:
+  // pictures stay inside the scene file's folder, and the message says so.
+  if (!isLetterOrDigit(file[0]))
+    reportError(c.reader, c.word, "Couldn't find name of file to save scene '%s': %s", name, saveNameRule);
   scene& s = c.theScene;
   if (!mayWrite(c, file, how)) {
     ++s.picturesNotMade;

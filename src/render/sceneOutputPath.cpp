@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -27,7 +28,9 @@ class folderHandle {
   int fd;
 };
 
-constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+// A folder is opened only to be looked at and walked out of: that needs no permission to
+// read it, so a folder that cannot be listed is checked like any other.
+constexpr int folderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 
 // The folder part of a name ("." when it has none) and its last part.
 void splitName(const std::string& name, std::string& folder, std::string& last) {
@@ -71,16 +74,25 @@ std::string sceneOutputPath::refusal(const char* name) const {
   splitName(name, folder, last);
   if (last.empty() || last == "." || last == "..") return "it names a folder, not a picture file";
 
-  // The folder the file would go into, every symbolic link on the way followed.
+  // The folder the file would go into, every symbolic link on the way followed. What
+  // cannot be looked at is not written: the check never lets a name pass undecided.
   folderHandle at(open(folder.c_str(), folderFlags));
-  if (at.get() < 0) return "";
+  if (at.get() < 0) {
+    int why = errno;
+    if (why == ENOENT || why == ENOTDIR) return "its folder '" + folder + "' does not exist";
+    return "its folder '" + folder + "' can't be checked (" + std::strerror(why) + ")";
+  }
   struct stat info;
-  if (fstatat(at.get(), last.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode))
-    return "it is a symbolic link, and scene files don't write through links";
+  if (fstatat(at.get(), last.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (S_ISLNK(info.st_mode)) return "it is a symbolic link, and scene files don't write through links";
+    if (S_ISDIR(info.st_mode)) return "it names a folder, not a picture file";
+  } else if (errno != ENOENT) {
+    return std::string("it can't be checked (") + std::strerror(errno) + ")";
+  }
 
   // Up from that folder to the root of the file system: one of the allowed folders must
   // be on the way.
-  if (fstat(at.get(), &info) != 0) return "";
+  if (fstat(at.get(), &info) != 0) return std::string("its folder can't be checked (") + std::strerror(errno) + ")";
   folderId current{info.st_dev, info.st_ino};
   for (int step = 0; step < 4096; ++step) {
     if (isAllowed(current)) return "";

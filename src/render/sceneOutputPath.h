@@ -14,7 +14,9 @@
 // Folders are known by device and inode, not by path, so a folder whose path is longer
 // than the system takes is compared as well as any other. The check looks at the folder
 // the file would be written in, with every symbolic link on the way followed, and refuses
-// a name whose last part is itself a symbolic link.
+// a name whose last part is itself a symbolic link. It needs no permission to read a
+// folder, and what it cannot look at (a folder that cannot be searched) is refused, never
+// let through undecided; so is a name whose folder does not exist.
 class sceneOutputPath {
  public:
   // Starts over with the folder of the scene file `sceneFileName` (the current directory
@@ -24,8 +26,7 @@ class sceneOutputPath {
   void allow(const std::string& folder);
 
   // Empty when the scene file may write `name`; otherwise the reason it may not, to be
-  // shown after the name. A name whose folder does not exist is left to the writer,
-  // which cannot create it there either and says so.
+  // shown after the name.
   std::string refusal(const char* name) const;
 
  private:

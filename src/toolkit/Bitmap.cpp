@@ -6,6 +6,7 @@
 #include <new>
 
 #include "diagnostics/Diagnostics.h"
+#include "platform/AtomicFile.h"
 #include "platform/WindowSystem.h"
 #include "toolkit/Window.h"
 
@@ -154,26 +155,21 @@ void Bitmap::save(const char* fileName) {
   if (!pixels || !block) fatalError("Couldn't allocate Bitmap Information Structure");
   std::memset(block.get(), 0, blockSize);
   std::memcpy(block.get(), &header, sizeof header);
-  File file;
-  file.f = std::fopen(fileName, "wb");
-  if (!file.f) fatalError("Couldn't open output file");
+  // Written beside its name, which it takes only when whole (platform/AtomicFile.h).
+  platform::AtomicFile file;
+  if (!file.create(fileName)) fatalError("Couldn't open output file");
   std::uint8_t fileHeader[14] = {'B', 'M'};
   put32(fileHeader + 2, static_cast<std::uint32_t>(header.imageSize + blockSize + 14));
   put16(fileHeader + 6, 0);
   put16(fileHeader + 8, 0);
   put32(fileHeader + 10, static_cast<std::uint32_t>(blockSize + 14));
-  if (std::fwrite(fileHeader, 1, sizeof fileHeader, file.f) != sizeof fileHeader) fatalError("Couldn't write file header");
+  if (!file.write(fileHeader, sizeof fileHeader)) fatalError("Couldn't write file header");
   selectObject(dc, firstBitmap);
   platform::getDIBits(dc, bitmap, 0, static_cast<unsigned>(bitmapHeight), pixels.get(), block.get(), DIB_RGB_COLORS);
   selectObject(dc, bitmap);
-  if (std::fwrite(block.get(), 1, blockSize, file.f) != blockSize) fatalError("Couldn't write bitmap header");
-  if (header.imageSize && std::fwrite(pixels.get(), 1, header.imageSize, file.f) != header.imageSize)
-    fatalError("Couldn't write bitmap data");
-  if (std::fclose(file.f) != 0) {
-    file.f = nullptr;
-    fatalError("Couldn't write bitmap data");
-  }
-  file.f = nullptr;
+  if (!file.write(block.get(), blockSize)) fatalError("Couldn't write bitmap header");
+  if (header.imageSize && !file.write(pixels.get(), header.imageSize)) fatalError("Couldn't write bitmap data");
+  if (!file.commit()) fatalError("Couldn't write bitmap data");
 }
 
 void Bitmap::load(const char* fileName) {

@@ -4,8 +4,11 @@
 #include "app/aviWriter.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -72,28 +75,50 @@ TEST(AviWriter, AFrameThatCannotBeWrittenIsReportedWithItsNumber) {
     std::string file;
     int shortAt;
     const char* reason;
-    const char* frame;  // the number of the frame reported, when the case fixes it
+    const char* frame;   // the number of the frame reported, when the case fixes it
+    rlim_t largestFile;  // files may grow no larger (0: as large as they like)
   };
   testsupport::TempDir dir;
   const failureCase cases[] = {
-      // The file's buffer reaches the full device after a few frames.
-      {"full device", "/dev/full", -1, "No space left on device", nullptr},
-      {"short picture", dir.file("short.avi"), 7, "The picture holds 38400 bytes, not 76800", "7"},
+      // The file reaches the largest size allowed after a few frames, as on a full disk.
+      {"file size limit", dir.file("limited.avi"), -1, "File too large", nullptr, 64 * 1024},
+      {"short picture", dir.file("short.avi"), 7, "The picture holds 38400 bytes, not 76800", "7", 0},
   };
   for (const failureCase& c : cases) {
     std::string message[2], console[2];
     for (bool alongside : {false, true}) {
       aviWriter writer;
       writer.encodeAlongside = alongside;
+      rlimit kept{};
+      getrlimit(RLIMIT_FSIZE, &kept);
+      sighandler_t previous = signal(SIGXFSZ, SIG_IGN);
+      if (c.largestFile) {
+        rlimit limit = kept;
+        limit.rlim_cur = c.largestFile;
+        setrlimit(RLIMIT_FSIZE, &limit);
+      }
       message[alongside] = testsupport::errorOf(
           [&] { record(writer, c.file, platform::VideoKind::avi, 60, c.shortAt); }, &console[alongside]);
+      setrlimit(RLIMIT_FSIZE, &kept);
+      signal(SIGXFSZ, previous);
     }
+    // Nothing of the failed recording is left.
+    EXPECT_FALSE(std::filesystem::exists(c.file)) << c.what;
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << c.what;
     EXPECT_EQ(message[1], message[0]) << c.what;
     EXPECT_EQ(console[1], console[0]) << c.what;
     // The encoder's reason first, then the message with the frame's number.
     std::string ending = std::string(c.reason) + "\nCouldn't write frame " + (c.frame ? c.frame : "");
     EXPECT_NE(console[1].find(ending), std::string::npos) << c.what << ": " << console[1];
   }
+  // A device is not a video file: it is refused before anything is written to it.
+  aviWriter writer;
+  std::string console;
+  EXPECT_TRUE(testsupport::endsInError([&] { record(writer, "/dev/full", platform::VideoKind::avi, 1); }, &console));
+  EXPECT_NE(console.find("Couldn't create '/dev/full': it is not a regular file, and only files are replaced\n"
+                         "Unable to create the avi file\n"),
+            std::string::npos)
+      << console;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The real program recording animations in batch mode (scenolux --render with --video or
 // --frames): the files it writes, their frames read back, and its mistakes.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "imagefile/image.h"
+#include "platform/AtomicFile.h"
 #include "programRun.h"
 #include "support/TestSupport.h"
 #include "videoFrames.h"
@@ -194,6 +196,63 @@ TEST_F(RecordBatch, AnEmptyPictureIsNotRecordedAndEndsWithStatus1) {
     // The scene after it is recorded.
     EXPECT_NE(run.log.find("Wrote " + dir.file("out/empty-002")), std::string::npos) << run.log;
   }
+}
+
+// Links already in the output folder are replaced by the new files, never written
+// through: the file they led to stays as it was.
+TEST_F(RecordBatch, LinksInTheOutputFolderAreReplacedNotWrittenThrough) {
+  std::string victim = dir.write("victim.txt", "keep me");
+  fs::create_directories(dir.file("out"));
+  fs::create_symlink(victim, dir.file("out/moving-001.avi"));
+  fs::create_symlink(victim, dir.file("out/moving-002-f0000.png"));
+  fs::create_hard_link(victim, dir.file("out/moving-002.avi"));
+  apptest::programRun video = runProgram({"--render", scene, "--output", "out", "--video", "avi"}, dir.path());
+  ASSERT_EQ(video.status, 0) << video.log;
+  apptest::programRun frames = runProgram({"--render", scene, "--output", "out", "--frames"}, dir.path());
+  ASSERT_EQ(frames.status, 0) << frames.log;
+  EXPECT_EQ(testsupport::readFile(victim), "keep me");
+  for (const char* name : {"out/moving-001.avi", "out/moving-002-f0000.png"})
+    EXPECT_FALSE(fs::is_symlink(dir.file(name))) << name;
+  EXPECT_EQ(fs::hard_link_count(victim), 1u);
+  apptest::decodedVideo first = apptest::decodeVideo(dir.file("out/moving-001.avi"));
+  ASSERT_TRUE(first.opened) << first.reason;
+  EXPECT_EQ(first.info.frameCount, 21);
+  image picture;
+  ASSERT_EQ(picture.readPNG(dir.file("out/moving-002-f0000.png").c_str()), 1);
+  EXPECT_EQ(picture.width, 96);
+}
+
+// A recording stopped half-way leaves the video of an earlier run as it was. Stopped with
+// TERM it leaves nothing beside it; killed outright it may, and the next run writing into
+// that folder removes what it left.
+TEST_F(RecordBatch, ARecordingStoppedHalfWayLeavesTheEarlierVideo) {
+  using namespace std::chrono_literals;
+  std::string longScene = dir.write("scenes/long.vsc",
+                                    "resolution 64\nframespersec 30\nanimationlen 100\n"
+                                    "sphere ball radius 0.4 resolution 12 color 1 1 1 end\n"
+                                    "animatedshape mover object ball position linear 2\n"
+                                    "  key 0 val -0.8 0 0\n  key 100 val 0.8 0 0\n end\nend\ndraw mover\n");
+  std::string earlier = dir.write("out/long-001.avi", "the earlier video");
+  auto temporaries = [&] {
+    int count = 0;
+    for (const std::string& name : filesIn(dir.file("out"))) count += platform::AtomicFile::isTemporaryName(name);
+    return count;
+  };
+  for (int signalNumber : {SIGTERM, SIGKILL}) {
+    apptest::childProcess run({apptest::programPath(), "--render", longScene, "--output", "out", "--video", "avi"},
+                              dir.path(), apptest::currentDisplay(), dir.file("log-" + std::to_string(signalNumber)));
+    ASSERT_TRUE(apptest::waitFor([&] { return run.log().find("frame 10 of 3001\n") != std::string::npos; }, 120s))
+        << run.log();
+    EXPECT_EQ(temporaries(), 1);
+    kill(run.id(), signalNumber);
+    EXPECT_EQ(run.wait(60s), -1) << run.log();  // ended by the signal
+    EXPECT_EQ(testsupport::readFile(earlier), "the earlier video");
+    EXPECT_EQ(temporaries(), signalNumber == SIGKILL ? 1 : 0) << signalNumber;
+  }
+  apptest::programRun next = runProgram({"--render", scene, "--output", "out", "--video", "avi"}, dir.path());
+  ASSERT_EQ(next.status, 0) << next.log;
+  EXPECT_EQ(filesIn(dir.file("out")), (std::vector<std::string>{"long-001.avi", "moving-001.avi", "moving-002.avi"}));
+  EXPECT_EQ(testsupport::readFile(earlier), "the earlier video");
 }
 
 TEST_F(RecordBatch, RecordingWithTimesOrBothKindsIsAUsageError) {

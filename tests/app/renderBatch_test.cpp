@@ -6,6 +6,7 @@
 // holds for bouncingBall-001-t*.png, the bouncing ball at three animation times.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -252,6 +253,74 @@ TEST(BatchMode, HostileSaveNamesAreRefusedAndTheRunFails) {
   EXPECT_EQ(testsupport::readFile(dir.file("scenes/sub/depth.png")).substr(0, 4), "\x89PNG");
   EXPECT_EQ(apptest::countOf(run.log, "Warning:\t"), 4) << run.log;
   EXPECT_NE(run.log.find("1 picture written\n4 pictures asked for were not made\n"), std::string::npos) << run.log;
+}
+
+// A name in the scene's folder that is a hard link to a file elsewhere: the picture
+// replaces the name, and the file elsewhere stays as it was. A name in a folder that does
+// not exist is warned about like every other name that cannot be written: the run goes
+// on, and ends with status 1.
+TEST(BatchMode, SavedPicturesReplaceTheirNameAndAMissingFolderIsWarnedAbout) {
+  testsupport::TempDir dir;
+  std::string victim = dir.write("victim.bmp", "keep me");
+  dir.write("scenes/shots.vsc", "resolution 16\nsphere ball end\nsave ball hard.bmp\nsave ball missing/x.bmp\n"
+                                "draw ball\n");
+  fs::create_hard_link(victim, dir.file("scenes/hard.bmp"));
+  batchRun run = runProgram({"--render", dir.file("scenes/shots.vsc"), "--output", dir.file("out")}, dir.path());
+  EXPECT_EQ(run.status, 1) << run.log;
+  EXPECT_EQ(testsupport::readFile(victim), "keep me");
+  image saved;
+  ASSERT_EQ(saved.readBMP(dir.file("scenes/hard.bmp").c_str()), 1);
+  EXPECT_EQ(saved.width, 16);
+  EXPECT_NE(run.log.find("Warning:\tWon't write 'missing/x.bmp': its folder 'missing' does not exist\n"),
+            std::string::npos)
+      << run.log;
+  EXPECT_NE(run.log.find("1 picture written\n1 picture asked for was not made\n"), std::string::npos) << run.log;
+}
+
+// An earlier run's numbered picture stays until this run's picture replaces it whole: a
+// picture that cannot be drawn, or cannot be written on a full disk, takes nothing away.
+TEST(BatchMode, AnEarlierPictureStaysUnlessANewOneReplacesItWhole) {
+  testsupport::TempDir dir;
+  // (A picture larger than OpenGL draws goes the same way as an empty one, only slower.)
+  dir.write("sizes.vsc", "resolution 0\nsphere ball end\ndraw ball\n");
+  std::string first = dir.write("out/sizes-001.png", "earlier picture");
+  batchRun run = runProgram({"--render", dir.file("sizes.vsc"), "--output", dir.file("out")}, dir.path());
+  EXPECT_EQ(run.status, 1) << run.log;
+  EXPECT_EQ(testsupport::readFile(first), "earlier picture");
+
+  // A file system of 64 KiB of its own (mounting needs the right to; without it the full
+  // disk is not tried).
+  fs::create_directories(dir.file("disk"));
+  if (mount("tmpfs", dir.file("disk").c_str(), "tmpfs", 0, "size=64k") != 0) {
+    std::printf("No file system of our own could be mounted: the full disk is not tried\n");
+    return;
+  }
+  std::string earlier = dir.write("disk/big-001.bmp", "earlier picture");
+  dir.write("big.vsc", "resolution 200\nsphere ball end\ndraw ball\n");  // 120 000 bytes as a BMP
+  batchRun full = runProgram({"--render", dir.file("big.vsc"), "--output", dir.file("disk"), "--format", "bmp"},
+                             dir.path());
+  EXPECT_EQ(full.status, 1) << full.log;
+  EXPECT_NE(full.log.find("While trying to write file '" + dir.file("disk/big-001.bmp") +
+                          "': No space left on device"),
+            std::string::npos)
+      << full.log;
+  EXPECT_EQ(testsupport::readFile(earlier), "earlier picture");
+  EXPECT_EQ(pictures(dir.file("disk")), (std::vector<std::string>{"big-001.bmp"}));
+  umount2(dir.file("disk").c_str(), MNT_DETACH);
+}
+
+TEST(BatchMode, AnOutputFolderThatCannotBeMadeIsReportedWithTheReason) {
+  testsupport::TempDir dir;
+  dir.write("one.vsc", "resolution 16\nsphere ball end\ndraw ball\n");
+  std::string plain = dir.write("plain", "a file, not a folder");
+  batchRun run = runProgram({"--render", dir.file("one.vsc"), "--output", plain + "/out"}, dir.path());
+  EXPECT_EQ(run.status, 1) << run.log;
+  EXPECT_NE(run.log.find("Couldn't make the output folder '" + plain + "/out': Not a directory\n"), std::string::npos)
+      << run.log;
+  batchRun onFile = runProgram({"--render", dir.file("one.vsc"), "--output", plain}, dir.path());
+  EXPECT_EQ(onFile.status, 1) << onFile.log;
+  EXPECT_NE(onFile.log.find("Couldn't make the output folder '" + plain + "': "), std::string::npos) << onFile.log;
+  EXPECT_EQ(testsupport::readFile(plain), "a file, not a folder");
 }
 
 TEST(BatchMode, AnErrorIsReportedOnTheConsoleAndEndsWithStatus1) {

@@ -12,6 +12,7 @@
 #include <jpeglib.h>
 
 #include "imageFixtures.h"
+#include "platform/AtomicFile.h"
 
 using fixtures::bytes;
 using fixtures::errorOf;
@@ -248,6 +249,79 @@ TEST(SideLimit, RefusesPicturesLargerThanTheLimitBeforeDecoding) {
     ASSERT_EQ(taken.read(path.c_str()), 1) << extension;
     EXPECT_EQ(taken.width, 5);
   }
+}
+
+}  // namespace
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+namespace {
+
+// Files may grow no larger than `bytes` while it lives: every write beyond fails as on a
+// full disk, without needing one.
+class fileSizeLimit {
+ public:
+  explicit fileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &kept);
+    previous = signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = kept;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~fileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &kept);
+    signal(SIGXFSZ, previous);
+  }
+  fileSizeLimit(const fileSizeLimit&) = delete;
+  fileSizeLimit& operator=(const fileSizeLimit&) = delete;
+
+ private:
+  rlimit kept{};
+  sighandler_t previous;
+};
+
+// A picture that could not be written whole leaves the file of that name as it was and
+// nothing beside it, in every format; the report gives the system's reason. A name that
+// is a link to a file elsewhere is replaced, and that file stays as it was.
+TEST(PictureFiles, AWriteThatFailsLeavesTheOldFileAndALinkIsReplaced) {
+  testsupport::TempDir dir;
+  image picture(400, 400);
+  std::uint32_t seed = 12345;
+  for (int y = 0; y < 400; ++y)
+    for (int x = 0; x < 400; ++x) picture.setPixel(x, y, seed = seed * 1664525u + 1013904223u);  // compresses badly
+  for (const char* extension : {".bmp", ".tga", ".png", ".jpg"}) {
+    std::string name = dir.write(std::string("old") + extension, "the old picture");
+    std::string report;
+    {
+      fileSizeLimit limit(16 * 1024);
+      report = errorOf([&] { picture.write(name.c_str()); });
+    }
+    EXPECT_EQ(report, writeFailText("Couldn't write file", name, "File too large")) << extension;
+    EXPECT_EQ(testsupport::readFile(name), "the old picture") << extension;
+
+    std::string victim = dir.write(std::string("victim") + extension, "keep me");
+    std::string soft = dir.file(std::string("soft") + extension), hard = dir.file(std::string("hard") + extension);
+    std::filesystem::create_symlink(victim, soft);
+    std::filesystem::create_hard_link(victim, hard);
+    image small = gradient(4, 4);
+    ASSERT_EQ(small.write(soft.c_str()), 1);
+    ASSERT_EQ(small.write(hard.c_str()), 1);
+    EXPECT_EQ(testsupport::readFile(victim), "keep me") << extension;
+    EXPECT_FALSE(std::filesystem::is_symlink(soft));
+    image back;
+    ASSERT_EQ(back.read(hard.c_str()), 1);
+    EXPECT_EQ(back.width, 4);
+  }
+  std::size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    EXPECT_FALSE(platform::AtomicFile::isTemporaryName(entry.path().string())) << entry.path();
+    ++files;
+  }
+  EXPECT_EQ(files, 4u * 4u);
 }
 
 }  // namespace

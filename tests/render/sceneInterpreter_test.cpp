@@ -407,13 +407,21 @@ TEST_F(SceneInterpreter, DrawingAnUnknownShapeIsFatal) {
 }
 
 TEST_F(SceneInterpreter, SaveChecksItsArguments) {
-  EXPECT_EQ(open("sphere sphere1 end save sphere1 .bmp"), "Couldn't find name of file to save scene 'sphere1'");
-  EXPECT_EQ(open("sphere sphere1 end savez sphere1"), "Couldn't find name of file to save scene 'sphere1'");
+  const std::string rule =
+      "': the name must begin with a letter or a digit (pictures are saved inside the scene file's folder and the "
+      "folders below it)";
+  // Absolute names and names that start upward are refused with the others, and the
+  // message gives the rule.
+  for (const char* file : {".bmp", "", "/abs.png", "../x.png", "./x.png", "-.bmp"})
+    for (const char* command : {"save", "savez"})
+      EXPECT_EQ(open(std::string("sphere sphere1 end ") + command + " sphere1 " + file),
+                "Couldn't find name of file to save scene 'sphere1" + rule)
+          << command << " " << file;
   EXPECT_EQ(open("sphere sphere1 end save sphere2 a.bmp"), "Couldn't find shape 'sphere2' to draw");
   // The message names the shape as the file writes it, even past the length a shape name keeps.
   const std::string longName(300, 'n');
   EXPECT_EQ(open("sphere " + longName + " end save " + longName + " -.bmp"),
-            "Couldn't find name of file to save scene '" + longName + "'");
+            "Couldn't find name of file to save scene '" + longName + rule);
   // Neither command pauses the interpreter.
   EXPECT_EQ(open("sphere sphere1 end save sphere1 a.bmp savez sphere1 9.bmp renderdepthmap sphere1 0 64 32 cam 1 2 3"),
             "");

@@ -15,7 +15,9 @@ namespace platform::detail {
 class VideoEncoding {
  public:
   virtual ~VideoEncoding() = default;
-  virtual bool createFile(const std::string& fileName, VideoKind kind) = 0;
+  // Writes into `path` (the temporary the finished file is renamed from); messages name
+  // the file as `shownName`.
+  virtual bool createFile(const std::string& path, const std::string& shownName, VideoKind kind) = 0;
   virtual bool createStream(int width, int height, int framesPerSecond, const std::string& streamName) = 0;
   virtual bool createCompressor() = 0;
   virtual bool setFormat(int bitsPerPixel, bool bottomUp) = 0;

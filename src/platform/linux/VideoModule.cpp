@@ -2,6 +2,7 @@
 // the first video is made (see VideoEncoding.h).
 #include "platform/VideoEncoder.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/LastError.h"
 #include "platform/linux/Modules.h"
 #include "platform/linux/VideoEncoding.h"
@@ -16,8 +17,12 @@ constexpr int videoErrorCode = 0x7669;
 }  // namespace
 
 struct VideoEncoder::State {
+  // The video is written beside its name and takes it when closed complete; declared
+  // before the encoder, so that it is dropped after the encoder let go of it.
+  AtomicFile file;
   std::unique_ptr<detail::VideoEncoding> encoder;  // null when the module cannot be loaded
   std::string unloaded;                            // why, then
+  std::string own;                                 // a failure of the file's own, when newer
 
   State() {
     std::string why;
@@ -27,7 +32,10 @@ struct VideoEncoder::State {
     if (!encoder) unloaded = "Couldn't load the video encoder: " + (why.empty() ? std::string("out of memory") : why);
   }
 
-  const std::string& reason() const { return encoder ? encoder->reason() : unloaded; }
+  const std::string& reason() const {
+    if (!own.empty()) return own;
+    return encoder ? encoder->reason() : unloaded;
+  }
 
   // Passes a step's outcome on, recording the reason of a failure as the last error.
   bool checked(bool ok) const {
@@ -41,7 +49,18 @@ VideoEncoder::VideoEncoder() : state(std::make_unique<State>()) {}
 VideoEncoder::~VideoEncoder() = default;
 
 bool VideoEncoder::createFile(const std::string& fileName, VideoKind kind) {
-  return state->checked(state->encoder && state->encoder->createFile(fileName, kind));
+  State& s = *state;
+  s.own.clear();
+  if (!s.encoder) return s.checked(false);
+  if (!s.file.create(fileName)) {
+    s.own = "Couldn't create '" + fileName + "': " + s.file.reason();
+    return s.checked(false);
+  }
+  if (!s.encoder->createFile(s.file.temporaryName(), fileName, kind)) {
+    s.file.discard();
+    return s.checked(false);
+  }
+  return true;
 }
 
 bool VideoEncoder::createStream(int width, int height, int framesPerSecond, const std::string& streamName) {
@@ -59,8 +78,20 @@ bool VideoEncoder::writeFrame(const void* pixels, std::size_t size) {
 }
 
 bool VideoEncoder::close() {
+  State& s = *state;
   // Nothing is open without an encoder.
-  return !state->encoder || state->checked(state->encoder->close());
+  if (!s.encoder) return true;
+  bool complete = s.checked(s.encoder->close());
+  if (!s.file.isOpen()) return complete;
+  if (!complete) {
+    s.file.discard();
+    return false;
+  }
+  if (!s.file.commit()) {
+    s.own = "Couldn't write '" + s.file.targetName() + "': " + s.file.reason();
+    return s.checked(false);
+  }
+  return true;
 }
 
 bool VideoEncoder::isOpen() const { return state->encoder && state->encoder->isOpen(); }

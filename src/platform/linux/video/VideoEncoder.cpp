@@ -26,7 +26,7 @@ class VideoEncoder final : public detail::VideoEncoding {
   VideoEncoder(const VideoEncoder&) = delete;
   VideoEncoder& operator=(const VideoEncoder&) = delete;
 
-  bool createFile(const std::string& fileName, VideoKind kind) override;
+  bool createFile(const std::string& path, const std::string& shownName, VideoKind kind) override;
   bool createStream(int width, int height, int framesPerSecond, const std::string& streamName) override;
   bool createCompressor() override;
   bool setFormat(int bitsPerPixel, bool bottomUp) override;
@@ -121,19 +121,20 @@ VideoEncoder::VideoEncoder() : state(std::make_unique<State>()) { ffmpeg::catchL
 
 VideoEncoder::~VideoEncoder() = default;
 
-bool VideoEncoder::createFile(const std::string& fileName, VideoKind kind) {
+bool VideoEncoder::createFile(const std::string& path, const std::string& shownName, VideoKind kind) {
   State& s = *state;
   s.release();
   s.kind = kind;
-  s.fileName = fileName;
+  s.fileName = shownName;
   s.nextPts = 0;
   ffmpeg::forgetLibraryMessages();
   const char* container = kind == VideoKind::avi ? "avi" : "mp4";
-  int made = avformat_alloc_output_context2(&s.file, nullptr, container, fileName.c_str());
+  // The MP4 muxer reads the file back under this name to put its index in front.
+  int made = avformat_alloc_output_context2(&s.file, nullptr, container, path.c_str());
   if (made < 0 || !s.file) return s.failCode(made, "Couldn't prepare the video file");
-  int opened = avio_open(&s.file->pb, fileName.c_str(), AVIO_FLAG_WRITE);
+  int opened = avio_open(&s.file->pb, path.c_str(), AVIO_FLAG_WRITE);
   if (opened < 0) {
-    s.failCode(opened, ("Couldn't create '" + fileName + "'").c_str());
+    s.failCode(opened, ("Couldn't create '" + shownName + "'").c_str());
     s.release();
     return false;
   }
