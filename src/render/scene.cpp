@@ -6,6 +6,7 @@
 #include "language/sceneFileReports.h"
 #include "render/sceneOffscreenContext.h"
 #include "render/sceneShadingContext.h"
+#include "shaders/textureAnisotropy.h"
 #include "shapes/shapeRegistry.h"
 
 scene::scene() {
@@ -48,6 +49,7 @@ void scene::resetDefaults() {
   background[0] = background[1] = background[2] = 0;
   background[3] = 1;
   resizing = false;
+  textureAnisotropy::setSceneLevel(0);
 }
 
 bool scene::openReader(tokenReader& reader, const char* name) {
