@@ -109,11 +109,15 @@ void compareUploadWays(int side, const unsigned char* texels) {
   const double megapixels = side * static_cast<double>(side) / 1e6;
   for (const uploadWay& way : uploadWays) {
     if (way.storage && !glTexStorage2D) continue;
-    double level0 = 0;
+    double level0 = 0, made = 0, deleted = 0;
     double whole = bestSeconds([&] {
+      auto making = clock_type::now();
       GLuint texture = freshTexture();
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-      if (way.storage) glTexStorage2D(GL_TEXTURE_2D, levelCount(side), static_cast<GLenum>(way.internalFormat), side, side);
+      if (way.storage)
+        glTexStorage2D(GL_TEXTURE_2D, levelCount(side), static_cast<GLenum>(way.internalFormat), side, side);
+      glFinish();
+      made = secondsSince(making);
       auto start = clock_type::now();
       forEachMipmapLevel(side, side, texels, [&](int level, int w, int h, const unsigned char* t) {
         if (way.storage)
@@ -126,10 +130,15 @@ void compareUploadWays(int side, const unsigned char* texels) {
         }
       });
       glFinish();
+      auto deleting = clock_type::now();
       glDeleteTextures(1, &texture);
+      glFinish();
+      deleted = secondsSince(deleting);
     });
-    std::printf("  %4d x %-4d %-38s mip-maps+upload %6.2f ms/MP (level 0 alone, last run %.2f)\n", side, side,
-                way.name, 1e3 * whole / megapixels, 1e3 * level0 / megapixels);
+    std::printf(
+        "  %4d x %-4d %-38s mip-maps+upload %6.2f ms/MP (last run: storage made %.2f, level 0 %.2f, deleted %.2f)\n",
+        side, side, way.name, 1e3 * whole / megapixels, 1e3 * made / megapixels, 1e3 * level0 / megapixels,
+        1e3 * deleted / megapixels);
   }
 }
 

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "programRun.h"
-#include "support/TestSupport.h"
-
 #include <cfloat>
 #include <string>
 #include <vector>
+
+#include "programRun.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -160,9 +160,8 @@ TEST(CommandLine, AnUnknownOptionGetsOneLineAndAPointerToHelp) {
 
 TEST(CommandLine, UsageNamesEveryOption) {
   std::string usage = usageText();
-  for (const char* option :
-       {"--render", "--output", "--format", "--time", "--video", "--frames", "--watch", "--anisotropy", "--help",
-        "--version"})
+  for (const char* option : {"--render", "--output", "--format", "--time", "--video", "--frames", "--watch",
+                             "--anisotropy", "--help", "--version"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 

@@ -340,8 +340,9 @@ TEST_F(TextureShader, AnisotropyIsTheDriversLargestCappedOnSoftwareUnlessChosen)
       {1e9f, 0, largest},
   };
   auto t = make("texture wood.bmp minfilter trilinear end");
-  auto cube = make("texture wood.bmp 0 texture wood.bmp 1 texture wood.bmp 2 texture wood.bmp 3 texture wood.bmp 4 "
-                   "texture wood.bmp 5 shape box end");
+  auto cube = make(
+      "texture wood.bmp 0 texture wood.bmp 1 texture wood.bmp 2 texture wood.bmp 3 texture wood.bmp 4 "
+      "texture wood.bmp 5 shape box end");
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "chosen " << c.chosen << ", scene " << c.scene);
     textureAnisotropy::setChosen(c.chosen);
