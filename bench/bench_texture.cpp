@@ -76,6 +76,72 @@ double libpngDecode(const std::string& path) {
   });
 }
 
+int levelCount(int side) {
+  int count = 1;
+  while (side > 1) side /= 2, ++count;
+  return count;
+}
+
+// Ways of handing OpenGL the levels: how the driver stores the texels decides whether it
+// copies them as they are or converts each one.
+struct uploadWay {
+  const char* name;
+  bool storage;  // immutable storage (glTexStorage2D) made first, levels given with glTexSubImage2D
+  GLint internalFormat;
+  GLenum format, type;
+};
+
+const uploadWay uploadWays[] = {
+    {"TexImage 4, BGRA, UNSIGNED_BYTE", false, 4, GL_BGRA, GL_UNSIGNED_BYTE},
+    {"TexImage RGBA8, BGRA, UNSIGNED_BYTE", false, GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE},
+    {"TexImage RGBA8, BGRA, 8_8_8_8_REV", false, GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV},
+    {"TexImage RGBA8, RGBA, UNSIGNED_BYTE", false, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE},
+    {"Storage RGBA8, BGRA, UNSIGNED_BYTE", true, GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE},
+    {"Storage RGBA8, BGRA, 8_8_8_8_REV", true, GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV},
+    {"Storage RGBA8, RGBA, UNSIGNED_BYTE", true, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE},
+};
+
+GLuint freshTexture();
+
+// The whole chain of a side x side texture uploaded each way (the colours of the RGBA
+// ways come out swapped: they show what storing without any conversion costs).
+void compareUploadWays(int side, const unsigned char* texels) {
+  const double megapixels = side * static_cast<double>(side) / 1e6;
+  for (const uploadWay& way : uploadWays) {
+    if (way.storage && !glTexStorage2D) continue;
+    double level0 = 0, made = 0, deleted = 0;
+    double whole = bestSeconds([&] {
+      auto making = clock_type::now();
+      GLuint texture = freshTexture();
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      if (way.storage)
+        glTexStorage2D(GL_TEXTURE_2D, levelCount(side), static_cast<GLenum>(way.internalFormat), side, side);
+      glFinish();
+      made = secondsSince(making);
+      auto start = clock_type::now();
+      forEachMipmapLevel(side, side, texels, [&](int level, int w, int h, const unsigned char* t) {
+        if (way.storage)
+          glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, w, h, way.format, way.type, t);
+        else
+          glTexImage2D(GL_TEXTURE_2D, level, way.internalFormat, w, h, 0, way.format, way.type, t);
+        if (level == 0) {
+          glFinish();
+          level0 = secondsSince(start);
+        }
+      });
+      glFinish();
+      auto deleting = clock_type::now();
+      glDeleteTextures(1, &texture);
+      glFinish();
+      deleted = secondsSince(deleting);
+    });
+    std::printf(
+        "  %4d x %-4d %-38s mip-maps+upload %6.2f ms/MP (last run: storage made %.2f, level 0 %.2f, deleted %.2f)\n",
+        side, side, way.name, 1e3 * whole / megapixels, 1e3 * made / megapixels, 1e3 * level0 / megapixels,
+        1e3 * deleted / megapixels);
+  }
+}
+
 GLuint freshTexture() {
   GLuint texture = 0;
   glGenTextures(1, &texture);
@@ -144,6 +210,12 @@ int main(int argc, char** argv) {
       }
       std::remove(path.c_str());
     }
+  }
+  std::printf("upload ways, best of %d:\n", runs);
+  for (int side : {1024, 4096}) {
+    image source(side, side);
+    paint(source);
+    compareUploadWays(side, source.pixels.get());
   }
   return 0;
 }

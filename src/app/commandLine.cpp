@@ -15,12 +15,13 @@ bool knownFormat(const std::string& format) {
 }  // namespace
 
 const char* usageText() {
-  return "Usage: scenolux [--watch] [FILE.vsc]\n"
+  return "Usage: scenolux [--watch] [--anisotropy N] [FILE.vsc]\n"
          "       scenolux --render FILE.vsc [--output DIR] [--format bmp|jpg|png|tga] [--time T]...\n"
          "       scenolux --render FILE.vsc [--output DIR] --video avi|mp4\n"
          "       scenolux --render FILE.vsc [--output DIR] [--format bmp|jpg|png|tga] --frames\n"
          "       scenolux --help | --version\n"
          "\n"
+         "--anisotropy N may be added to each of the first four forms.\n"
          "Without --render, Scenolux opens its window and, when a scene file is given, shows it\n"
          "as if it had been chosen with File > Open VSC File.\n"
          "\n"
@@ -44,6 +45,11 @@ const char* usageText() {
          "  --frames        write every frame of that recording as a numbered picture\n"
          "                  instead: FILE-001-f0000.png, FILE-001-f0001.png, ...\n"
          "Every option that takes a value may also be written --option=value.\n"
+         "\n"
+         "  --anisotropy N  anisotropic filtering of every texture: up to N samples along\n"
+         "                  a slanted surface, 1 for none (default: the largest the driver\n"
+         "                  offers, but 1 on a software renderer such as llvmpipe);\n"
+         "                  wins over the scene file's \"anisotropy\"\n"
          "\n"
          "  --help          show this text\n"
          "  --version       show the version\n";
@@ -136,6 +142,16 @@ commandLine parseCommandLine(int argc, const char* const* argv) {
     } else if (word == "--frames") {
       if (!flag()) return line;
       frames = true;
+    } else if (word == "--anisotropy") {
+      std::string text;
+      if (!value(text)) return line;
+      char* end = nullptr;
+      double level = std::strtod(text.c_str(), &end);
+      if (text.empty() || *end != '\0' || !(level >= 1) || !std::isfinite(level)) {
+        line.error = "--anisotropy needs a level of at least 1, not '" + text + "'";
+        return line;
+      }
+      line.anisotropy = level > FLT_MAX ? FLT_MAX : static_cast<float>(level);
     } else if (word == "--watch") {
       if (!flag()) return line;
       line.watch = true;

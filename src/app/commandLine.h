@@ -6,6 +6,7 @@
 // What the command line asks for. The program takes no other configuration.
 //
 //   scenolux [--watch] [FILE.vsc]                          the window, FILE opened at start
+//   (either way also [--anisotropy N], the anisotropic filtering of every texture)
 //   scenolux --render FILE.vsc [--output DIR] [--format EXT] [--time T]...  batch drawing into pictures
 //   scenolux --render FILE.vsc [--output DIR] --video avi|mp4                 every animation as a video
 //   scenolux --render FILE.vsc [--output DIR] [--format EXT] --frames         every frame as a picture
@@ -21,6 +22,7 @@ struct commandLine {
   enum class recording { none, avi, mp4, frames };
   recording record = recording::none;
   bool watch = false;          // --watch: reload on every change of the files read
+  float anisotropy = 0;        // --anisotropy: the textures' filtering level; 0 when not given
   std::string error;           // set when the line is not understood
   bool unknownOption = false;  // the error is an option the program does not know
 };

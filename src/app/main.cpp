@@ -9,6 +9,7 @@
 #include "platform/MessageBox.h"
 #include "platform/PrivateDisplay.h"
 #include "platform/WindowSystem.h"
+#include "shaders/textureAnisotropy.h"
 #include "toolkit/Window.h"
 
 namespace {
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
   }
   openConsole();
   printBanner(line.what != commandLine::action::render);
+  if (line.anisotropy > 0) textureAnisotropy::setChosen(line.anisotropy);
 
   if (line.what == commandLine::action::render) {
     if (!ensureDisplay()) return 1;

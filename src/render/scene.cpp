@@ -7,6 +7,7 @@
 #include "render/OpenGLWin.h"
 #include "render/sceneOffscreenContext.h"
 #include "render/sceneShadingContext.h"
+#include "shaders/textureAnisotropy.h"
 #include "shapes/shapeRegistry.h"
 
 scene::scene() {
@@ -49,6 +50,7 @@ void scene::resetDefaults() {
   background[0] = background[1] = background[2] = 0;
   background[3] = 1;
   resizing = false;
+  textureAnisotropy::setSceneLevel(0);
 }
 
 bool scene::openReader(tokenReader& reader, const char* name) {

@@ -9,6 +9,7 @@
 #include "render/OpenGLWin.h"
 #include "render/scene.h"
 #include "shaders/blockNumbers.h"
+#include "shaders/textureAnisotropy.h"
 #include "shapes/shape.h"
 #include "shapes/shapeFactory.h"
 #include "shapes/shapeRegistry.h"
@@ -138,6 +139,16 @@ void ambientCommand(commandContext& c) { readColor(c.reader, c.theScene.ambient,
 // The background reports a missing number with the ambient light's message.
 void backgroundCommand(commandContext& c) {
   readColor(c.reader, c.theScene.background, "Incomplete Ambient Light Data");
+}
+
+// The anisotropic filtering of the textures drawn from here on (see textureAnisotropy).
+void anisotropyCommand(commandContext& c) {
+  float level;
+  long at = c.reader.tell();
+  if (!c.reader.readFloat(level)) reportErrorHere(c.reader, "Incomplete Anisotropy Data");
+  if (!(level >= 1))
+    reportErrorAt(c.reader, at, "Anisotropy level must be at least 1, not %g", static_cast<double>(level));
+  textureAnisotropy::setSceneLevel(level);
 }
 
 // Reading goes on in the included file, opened in the next reader up; at its end it
@@ -317,6 +328,7 @@ const command commands[] = {
     {"lightambient", false, ambientCommand},
     {"amb", true, ambientCommand},
     {"backgroundcolor", false, backgroundCommand},
+    {"anisotropy", false, anisotropyCommand},
     {"incl", true, includeCommand},
     {"draw", true, drawCommand},
     {"save", false, saveCommand},

@@ -5,6 +5,7 @@
 
 #include "shaders/offscreenContext.h"
 #include "shaders/recordArrays.h"
+#include "shaders/textureAnisotropy.h"
 
 namespace {
 
@@ -133,11 +134,7 @@ void environmentMap::setCubeMapParameters() {
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    if (GLEW_EXT_texture_filter_anisotropic) {
-      GLfloat largest = 1;
-      glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &largest);
-      glTexParameterf(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_ANISOTROPY_EXT, largest);
-    }
+    textureAnisotropy::apply(GL_TEXTURE_CUBE_MAP);
   } else {
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

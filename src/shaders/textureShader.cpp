@@ -12,6 +12,7 @@
 #include "shaders/namedTextures.h"
 #include "shaders/recordArrays.h"
 #include "shaders/shadingContext.h"
+#include "shaders/textureAnisotropy.h"
 #include "shaders/textureImage.h"
 
 namespace {
@@ -50,6 +51,9 @@ void textureShader::bindTexture() {
   if (textureObject != 0) {
     glBindTexture(target, textureObject);
     setTextureParameters();
+    // Again at every bind, so that a level chosen in the scene file after the texture
+    // was made holds too.
+    textureAnisotropy::apply(target);
   } else {
     if (textureFiles[0][0] == '\0') {
       textureObject = 0;
@@ -66,11 +70,7 @@ void textureShader::bindTexture() {
     // level given, so that a mip-mapping filter still finds it complete.
     if (target == GL_TEXTURE_2D && count > 1) glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, count - 1);
     setTextureParameters();
-    if (GLEW_EXT_texture_filter_anisotropic) {
-      GLfloat largest = 1;
-      glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &largest);
-      glTexParameterf(target, GL_TEXTURE_MAX_ANISOTROPY_EXT, largest);
-    }
+    textureAnisotropy::apply(target);
   }
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, static_cast<GLint>(blendMode));
   glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, blendColor);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include "programRun.h"
 #include "support/TestSupport.h"
 
@@ -11,6 +12,9 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "programRun.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -110,8 +114,32 @@ TEST(CommandLine, MistakesAreNamed) {
       {{"--render", "a.vsc", "--frames", "--video", "mp4"}, "--video and --frames cannot go together"},
       {{"--render", "a.vsc", "--video", "avi", "--time", "1"}, "--video and --time cannot go together"},
       {{"--render", "a.vsc", "--time", "1", "--frames"}, "--frames and --time cannot go together"},
+      {{"--anisotropy"}, "--anisotropy needs a value"},
+      {{"--anisotropy", "0.5"}, "--anisotropy needs a level of at least 1, not '0.5'"},
+      {{"--anisotropy", "-4"}, "--anisotropy needs a level of at least 1, not '-4'"},
+      {{"--anisotropy", "high"}, "--anisotropy needs a level of at least 1, not 'high'"},
+      {{"--anisotropy", "4x"}, "--anisotropy needs a level of at least 1, not '4x'"},
+      {{"--anisotropy", "nan"}, "--anisotropy needs a level of at least 1, not 'nan'"},
+      {{"--anisotropy=", "a.vsc"}, "--anisotropy needs a level of at least 1, not ''"},
   };
   for (const auto& [words, message] : cases) EXPECT_EQ(parse(words).error, message) << message;
+}
+
+// The level goes with the window and with batch drawing alike; a level beyond what a
+// float holds is the largest float (the driver's largest is taken then).
+TEST(CommandLine, AnisotropyIsReadInEveryForm) {
+  const std::pair<std::vector<const char*>, float> cases[] = {
+      {{"a.vsc"}, 0},
+      {{"--anisotropy", "4", "a.vsc"}, 4},
+      {{"--watch", "--anisotropy=1", "a.vsc"}, 1},
+      {{"--render", "a.vsc", "--anisotropy", "2.5", "--time", "1"}, 2.5f},
+      {{"--render", "a.vsc", "--video", "avi", "--anisotropy", "1e300"}, FLT_MAX},
+  };
+  for (const auto& [words, level] : cases) {
+    commandLine line = parse(words);
+    EXPECT_EQ(line.error, "") << words.front();
+    EXPECT_EQ(line.anisotropy, level) << words.front();
+  }
 }
 
 TEST(CommandLine, WatchAndEqualsFormsAreRead) {
@@ -139,8 +167,8 @@ TEST(CommandLine, AnUnknownOptionGetsOneLineAndAPointerToHelp) {
 
 TEST(CommandLine, UsageNamesEveryOption) {
   std::string usage = usageText();
-  for (const char* option :
-       {"--render", "--output", "--format", "--time", "--video", "--frames", "--watch", "--help", "--version"})
+  for (const char* option : {"--render", "--output", "--format", "--time", "--video", "--frames", "--watch",
+                             "--anisotropy", "--help", "--version"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 

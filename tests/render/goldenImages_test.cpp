@@ -35,6 +35,25 @@ struct sceneCase {
   "texture textures/sky_px.bmp 0 texture textures/sky_nx.bmp 1 texture textures/sky_py.bmp 2 " \
   "texture textures/sky_ny.bmp 3 texture textures/sky_pz.bmp 4 texture textures/sky_nz.bmp 5"
 
+#define REFLECTING_SPHERE                                                                             \
+  TEXTURE_SETTINGS                                                                                    \
+      "camera 0 2 7 interest 0 0.4 0 backgroundcolor 0.55 0.7 0.9\n"                                  \
+      "mesh floor vertices 4\n"                                                                       \
+      "  vertex coord -1 0 -1 norm 0 1 0 uv 0 6\n  vertex coord -1 0 1 norm 0 1 0 uv 0 0\n"           \
+      "  vertex coord 1 0 1 norm 0 1 0 uv 6 0\n  vertex coord 1 0 -1 norm 0 1 0 uv 6 6\n"             \
+      "  endvertices faces 1 face 4 index 0 1 2 3 endfaces\n"                                         \
+      "end\n"                                                                                         \
+      "sphere mirror radius 0.9 resolution 40 end\n"                                                  \
+      "component ball 6\n"                                                                            \
+      "  object floor translate 0 -1 0 scale 5 1 5 shader texture texture textures/checker.bmp end\n" \
+      "  object flatcube translate 2 -0.5 0.3 rotate 0 30 0 color 0.9 0.15 0.1\n"                     \
+      "  object globe translate -2 -0.4 0.3 scale 0.6 0.6 0.6 color 0.15 0.75 0.2\n"                  \
+      "  object flatcube translate 0 -0.4 -2.2 scale 1.2 1.2 1.2 color 0.2 0.3 0.95\n"                \
+      "  object globe translate 1.3 -0.6 1.8 scale 0.4 0.4 0.4 color 0.95 0.85 0.1\n"                 \
+      "  object mirror color 0.08 0.08 0.1 specular 60\n"                                             \
+      "    shader environmentmap centerobject mirror width 128 height 128 near 0.1 far 50 end\n"      \
+      "end\n"
+
 #define SHADOW_SETTINGS                                                               \
   "resolution 192 aspect 1.5 fov 40 camera 0 4 7 interest 0 0.5 0\n"                  \
   "lightambient 0.3 0.3 0.3 lightposition -3 7 -3 1 backgroundcolor 0.12 0.12 0.16\n" \
@@ -123,24 +142,10 @@ const sceneCase scenes[] = {
     {"shadow_soft", SHADOW_SETTINGS SHADOW_WORLD("softedged 1") "end\n", 192, 128},
     // A mirror sphere among coloured shapes on a checker floor, its cube map captured
     // around its centre: it shows each shape on its own side, small and bent.
-    {"reflecting_sphere",
-     TEXTURE_SETTINGS "camera 0 2 7 interest 0 0.4 0 backgroundcolor 0.55 0.7 0.9\n"
-                      "mesh floor vertices 4\n"
-                      "  vertex coord -1 0 -1 norm 0 1 0 uv 0 6\n  vertex coord -1 0 1 norm 0 1 0 uv 0 0\n"
-                      "  vertex coord 1 0 1 norm 0 1 0 uv 6 0\n  vertex coord 1 0 -1 norm 0 1 0 uv 6 6\n"
-                      "  endvertices faces 1 face 4 index 0 1 2 3 endfaces\n"
-                      "end\n"
-                      "sphere mirror radius 0.9 resolution 40 end\n"
-                      "component ball 6\n"
-                      "  object floor translate 0 -1 0 scale 5 1 5 shader texture texture textures/checker.bmp end\n"
-                      "  object flatcube translate 2 -0.5 0.3 rotate 0 30 0 color 0.9 0.15 0.1\n"
-                      "  object globe translate -2 -0.4 0.3 scale 0.6 0.6 0.6 color 0.15 0.75 0.2\n"
-                      "  object flatcube translate 0 -0.4 -2.2 scale 1.2 1.2 1.2 color 0.2 0.3 0.95\n"
-                      "  object globe translate 1.3 -0.6 1.8 scale 0.4 0.4 0.4 color 0.95 0.85 0.1\n"
-                      "  object mirror color 0.08 0.08 0.1 specular 60\n"
-                      "    shader environmentmap centerobject mirror width 128 height 128 near 0.1 far 50 end\n"
-                      "end\n",
-     256, 128},
+    {"reflecting_sphere", REFLECTING_SPHERE, 256, 128},
+    // The same at the largest anisotropy a driver offers (the default on a graphics
+    // card): the checker floor stays sharp further back.
+    {"reflecting_sphere_anisotropic", "anisotropy 16\n" REFLECTING_SPHERE, 256, 128},
     // The coarse sphere of examples/maps.vsc, gouraud on the left and phong on the right.
     {"phong_beside_gouraud",
      "resolution 256 aspect 2 fov 30 camera 0 0.5 6.5 interest 0 0 0 backgroundcolor 0.1 0.1 0.14\n"

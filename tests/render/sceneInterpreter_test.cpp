@@ -8,6 +8,7 @@
 
 #include "render/scene.h"
 #include "shaders/shader.h"
+#include "shaders/textureAnisotropy.h"
 #include "shapes/shape.h"
 #include "shapes/shapeRegistry.h"
 #include "support/ErrorCapture.h"
@@ -191,6 +192,8 @@ TEST_F(SceneInterpreter, MissingNumbersAreFatal) {
       {"lightambient 1 1", "Incomplete Ambient Light Data"},
       {"amb 1", "Incomplete Ambient Light Data"},
       {"backgroundcolor 1 1", "Incomplete Ambient Light Data"},
+      {"anisotropy", "Incomplete Anisotropy Data"},
+      {"anisotropy high", "Incomplete Anisotropy Data"},
       {"sphere ball end renderdepthmap ball",
        "RenderDepthMap command must be followed by a positive integer "
        "identifying the pBuffer to use"},
@@ -258,6 +261,8 @@ TEST_F(SceneInterpreter, NegativeCountsAreRefusedAtTheNumber) {
   };
   const Case cases[] = {
       {"res -5\n", "Resolution -5 cannot be negative", "res -5", "-5"},
+      {"anisotropy 0.5\n", "Anisotropy level must be at least 1, not 0.5", "anisotropy 0.5", "0.5"},
+      {"anisotropy -2\n", "Anisotropy level must be at least 1, not -2", "anisotropy -2", "-2"},
       {"component c\n  -3\nend\n", "Component count -3 of c cannot be negative", "  -3", "-3"},
       {"mesh m -7 end\n", "Face count -7 of mesh m cannot be negative", "mesh m -7 end", "-7"},
       {"mesh m 1 face -5 end\n", "Vertex count -5 of a face cannot be negative", "mesh m 1 face -5 end", "-5"},
@@ -277,6 +282,19 @@ TEST_F(SceneInterpreter, NegativeCountsAreRefusedAtTheNumber) {
   }
   // Zero is a count like any other.
   EXPECT_EQ(open("res 0\nmesh m 0 end component c 0 end\n"), "");
+}
+
+// "anisotropy" holds for the rest of the file, a later one replacing it, and is
+// forgotten when another file is opened.
+TEST_F(SceneInterpreter, AnisotropyHoldsUntilTheNextFile) {
+  EXPECT_EQ(open("anisotropy 8\nsphere ball end\ndraw ball\nanisotropy 1\ndraw ball\n"), "");
+  EXPECT_EQ(textureAnisotropy::sceneLevel(), 8);
+  EXPECT_EQ(next(), "");
+  EXPECT_EQ(textureAnisotropy::sceneLevel(), 1);
+  EXPECT_EQ(open("sphere ball end\ndraw ball\n"), "");
+  EXPECT_EQ(textureAnisotropy::sceneLevel(), 0);
+  // A prefix of the word is not the command: it goes to the shape factory.
+  EXPECT_EQ(open("anisotrop 4\n"), "Unknown command: anisotrop");
 }
 
 // Names a scene file gives for its pictures that lead out of its folder, or that could

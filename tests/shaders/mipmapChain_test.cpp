@@ -48,6 +48,17 @@ TEST_F(MipmapChain, LevelsMatchThoseOfGluBuild2DMipmaps) {
     ASSERT_EQ(gluBuild2DMipmaps(GL_TEXTURE_2D, 4, width, height, GL_RGBA, GL_UNSIGNED_BYTE, texels.data()), 0);
     glBindTexture(GL_TEXTURE_2D, textures[1]);
     uploadMipmaps(GL_TEXTURE_2D, width, height, GL_RGBA, texels.data());
+    // The driver's fast way in: storage for every level made at once, the texels copied
+    // into it as they are.
+    if (GLEW_VERSION_4_2 || GLEW_ARB_texture_storage) {
+      GLint immutable = GL_FALSE, levels = 0;
+      glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_IMMUTABLE_FORMAT, &immutable);
+      glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_IMMUTABLE_LEVELS, &levels);
+      EXPECT_EQ(immutable, GL_TRUE);
+      int expectedLevels = 1;
+      for (int w = width, h = height; w > 1 || h > 1; w = w > 1 ? w / 2 : 1, h = h > 1 ? h / 2 : 1) ++expectedLevels;
+      EXPECT_EQ(levels, expectedLevels);
+    }
 
     for (int number = 0;; ++number) {
       SCOPED_TRACE("level " + std::to_string(number));

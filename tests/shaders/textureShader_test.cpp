@@ -24,6 +24,7 @@
 #include "shaders/createShader.h"
 #include "shaders/namedTextures.h"
 #include "shaders/summedAreaMap.h"
+#include "shaders/textureAnisotropy.h"
 #include "shapes/shape.h"
 #include "shapes/shapeFactory.h"
 #include "shapes/shapeRegistry.h"
@@ -36,6 +37,19 @@ using ts = textureShader;
 using rgba = std::array<int, 4>;
 
 constexpr int size = 32;
+
+// What a texture gets when nothing is chosen: the driver's largest, or plain filtering
+// on a software renderer (where any higher level makes a textured picture many times
+// slower).
+float defaultAnisotropy() {
+  float largest = 1;
+  glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &largest);
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const bool software = renderer && (std::string(renderer).find("llvmpipe") != std::string::npos ||
+                                     std::string(renderer).find("softpipe") != std::string::npos ||
+                                     std::string(renderer).find("swrast") != std::string::npos);
+  return software ? 1.0f : largest;
+}
 
 int count(const std::string& text, const std::string& part) {
   int n = 0;
@@ -293,16 +307,71 @@ TEST_F(TextureShader, BlockSettingsReachTheTextureAndItsEnvironment) {
       glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &value);
       EXPECT_EQ(value, c.wrapT);
       if (GLEW_EXT_texture_filter_anisotropic) {
-        float largest = 0, set = 0;
-        glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &largest);
+        float set = 0;
         glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, &set);
-        EXPECT_EQ(set, largest);
+        EXPECT_EQ(set, defaultAnisotropy());
       }
       EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
       EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
     });
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
   }
+}
+
+// The anisotropy a texture gets: the driver's largest on a card, at most the cap on a
+// software renderer, unless the command line or the scene file chose a level; the command
+// line wins, and a level is never above the driver's largest. A level chosen after the
+// texture was made holds from its next bind on.
+TEST_F(TextureShader, AnisotropyIsTheDriversLargestCappedOnSoftwareUnlessChosen) {
+  if (!GLEW_EXT_texture_filter_anisotropic) GTEST_SKIP() << "no anisotropic filtering here";
+  float largest = 1;
+  glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &largest);
+  writeFlat("wood.bmp", 8, 8, 0xFF8B5A2B);
+  struct {
+    float chosen, scene, expected;
+  } cases[] = {
+      {0, 0, defaultAnisotropy()},
+      {0, 1, 1},
+      {0, 2, std::min(2.0f, largest)},
+      {4, 0, std::min(4.0f, largest)},
+      {1, 8, 1},
+      {3, 1, std::min(3.0f, largest)},
+      {0, 1e9f, largest},
+      {1e9f, 0, largest},
+  };
+  auto t = make("texture wood.bmp minfilter trilinear end");
+  auto cube = make(
+      "texture wood.bmp 0 texture wood.bmp 1 texture wood.bmp 2 texture wood.bmp 3 texture wood.bmp 4 "
+      "texture wood.bmp 5 shape box end");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "chosen " << c.chosen << ", scene " << c.scene);
+    textureAnisotropy::setChosen(c.chosen);
+    textureAnisotropy::setSceneLevel(c.scene);
+    for (textureShader* shader : {t.get(), cube.get()}) {
+      drawWith(*shader, [&] {
+        float set = 0;
+        glGetTexParameterfv(shader->target, GL_TEXTURE_MAX_ANISOTROPY_EXT, &set);
+        EXPECT_EQ(set, c.expected);
+      });
+    }
+  }
+  textureAnisotropy::setChosen(0);
+  textureAnisotropy::setSceneLevel(0);
+}
+
+TEST(TextureAnisotropy, SoftwareRenderersAreKnownByName) {
+  const std::pair<const char*, bool> cases[] = {
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+      {"softpipe", true},
+      {"Software Rasterizer (swrast)", true},
+      {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+      {"NVIDIA GeForce RTX 3060/PCIe/SSE2", false},
+      {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49)", false},
+      {"", false},
+      {nullptr, false},
+  };
+  for (const auto& [name, software] : cases)
+    EXPECT_EQ(textureAnisotropy::softwareRenderer(name), software) << (name ? name : "(null)");
 }
 
 TEST_F(TextureShader, TheColourAdjustmentAddsMultipliesAndStaysInAByte) {
