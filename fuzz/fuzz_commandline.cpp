@@ -54,6 +54,8 @@ std::vector<std::string> writtenOut(const commandLine& line) {
 }
 
 bool sameRequest(const commandLine& a, const commandLine& b) {
+  // --help and --version stop the reading: what came before them does not count.
+  if (a.what == commandLine::action::help || a.what == commandLine::action::version) return a.what == b.what;
   return a.what == b.what && a.sceneFile == b.sceneFile && a.outputFolder == b.outputFolder &&
          a.format == b.format && a.times == b.times && a.record == b.record && a.watch == b.watch &&
          a.error == b.error && a.unknownOption == b.unknownOption;
@@ -84,6 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool render = line.what == action::render;
   check(line.format == "bmp" || line.format == "jpg" || line.format == "png" || line.format == "tga",
         "an unknown picture format taken");
+  if (line.what == action::help || line.what == action::version) return 0;  // nothing else is done
   if (!render) {
     check(line.outputFolder.empty() && line.times.empty() && line.record == recording::none,
           "a batch option taken without --render");

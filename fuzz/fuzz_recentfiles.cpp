@@ -39,7 +39,10 @@ void checkList(const RecentFiles& recent) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  folder = "/tmp/scenolux-fuzz-recentfiles-" + std::to_string(getpid());
+  // Every input writes and renames files: in memory when the system offers a folder there.
+  std::error_code error;
+  const char* top = std::filesystem::is_directory("/dev/shm", error) ? "/dev/shm" : "/tmp";
+  folder = std::string(top) + "/scenolux-fuzz-recentfiles-" + std::to_string(getpid());
   std::filesystem::create_directories(folder);
   return 0;
 }

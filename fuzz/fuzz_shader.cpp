@@ -226,6 +226,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fixture& f = setUp();
   if (!f.drawing) return 0;
   scene& theScene = *f.theScene;
+  // Reloading does not yet give back the pBuffer slots of the shadow and environment
+  // maps it drops: without this, every slot would soon be taken and each input would keep
+  // megabytes of off-screen buffers.
+  deleteAllShapes();
+  for (int slot = 0; slot < 100; ++slot) f.window.releasePBuffer(slot);
   try {
     theScene.openFile("world.vsc");
   } catch (const reportedError&) {
