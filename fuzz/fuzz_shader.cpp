@@ -12,13 +12,15 @@
 // level1.bmp, level2.bmp (4 x 4, 2 x 2, 1 x 1: a mip-map chain), height.png (4 x 4);
 // GLSL sources tiny.vert, tiny.frag, cube.frag (a cube-map sampler and uniforms of every
 // size), plain.vert (no texture) and broken.frag (does not compile). The scene names
-// the shapes "square", "ball" and "world" and a texture "shared" (for "namedtexture"),
-// and lets pBuffer slot 1 hold a depth map. Seeds are in fuzz/corpus/shader; needs an X
-// display (scripts/with-display.sh):
+// the shapes "square", "ball" and "world" and a texture "shared" (for "namedtexture");
+// for an input with the word "pbuffer" it leaves a depth map in pBuffer slot 1. Seeds
+// are in fuzz/corpus/shader; needs an X display (scripts/with-display.sh):
 //   build/fuzz/fuzz/fuzz_shader -dict=fuzz/shader.dict fuzz/corpus-shader fuzz/corpus/shader
 #include <GL/glew.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -56,8 +58,7 @@ class quietHost final : public sceneHost {
 };
 
 // A square with texture coordinates and a ball, lit by a spot and a point light, seen
-// from the front; the ball's texture is registered as "shared"; a depth map is drawn
-// into slot 1.
+// from the front; the ball's texture is registered as "shared".
 const char* const worldFile =
     "resolution 16\ncamera 0 1 6\ninterest 0 0 0\nup 0 1 0\nfov 40\nnear 1\nfar 40\n"
     "lightambient 0.2 0.2 0.2\n"
@@ -80,8 +81,10 @@ const char* const worldFile =
     "component world 2\n"
     "  object square scale 2 2 1 color 0.8 0.8 0.8\n"
     "  object ball color 0.2 0.4 0.9 specular 20\n"
-    "end\n"
-    "renderdepthmap world 1 8 8\n";
+    "end\n";
+// The same, with a depth map drawn into slot 1 for the blocks that name a pBuffer slot
+// (each input draws it again into a new pBuffer, which costs more than most blocks).
+const char* const depthMapCommand = "renderdepthmap world 1 8 8\n";
 
 void writePicture(const char* name, int width, int height) {
   image picture(width, height);
@@ -135,6 +138,7 @@ void writeFiles() {
             "}\n");
   writeText("broken.frag", "void main() { gl_FragColor = undefinedThing; }\n");
   writeText("world.vsc", worldFile);
+  writeText("depthmap.vsc", (std::string(worldFile) + depthMapCommand).c_str());
 }
 
 struct fixture {
@@ -180,6 +184,8 @@ bool compilesAs(glslShader& program, GLenum stage, const char* fileName) {
   glDeleteShader(object);
   return compiled == GL_TRUE;
 }
+
+constexpr char slotWord[] = "pbuffer";
 
 bool drawable(shader* made) {
   if constexpr (drawFailedCompiles) return true;
@@ -231,8 +237,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // megabytes of off-screen buffers.
   deleteAllShapes();
   for (int slot = 0; slot < 100; ++slot) f.window.releasePBuffer(slot);
+  const bool namesSlot = std::search(data, data + size, std::begin(slotWord), std::end(slotWord) - 1,
+                                     [](std::uint8_t a, char b) { return std::tolower(a) == b; }) != data + size;
   try {
-    theScene.openFile("world.vsc");
+    theScene.openFile(namesSlot ? "depthmap.vsc" : "world.vsc");
   } catch (const reportedError&) {
     return 0;
   }

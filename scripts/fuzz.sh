@@ -63,10 +63,11 @@ for t in "${targets[@]}"; do
     args+=("-max_total_time=$seconds")
   fi
   args+=("-timeout=30" "-rss_limit_mb=3072" "-print_final_stats=1" "-artifact_prefix=$findings/")
-  runner=()
+  # Leaks inside the OpenGL and X libraries are left out, as in the tests.
+  runner=(env "LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0")
   # These targets draw with OpenGL and need a display.
   [[ "$t" == texture || "$t" == shader || "$t" == texturelevels ]] &&
-    runner=(env LIBGL_ALWAYS_SOFTWARE=1 scripts/with-display.sh)
+    runner+=(LIBGL_ALWAYS_SOFTWARE=1 scripts/with-display.sh)
   if [[ -n "${FUZZ_RUNS:-}" ]]; then limit="$FUZZ_RUNS runs"; else limit="$seconds s"; fi
   echo "== fuzz_$t ($limit)"
   start=$(date +%s)
