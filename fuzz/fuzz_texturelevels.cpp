@@ -8,7 +8,8 @@
 // slot is left out (bit 3); byte 1 the number of slots (1 to 8); then three bytes a
 // slot: width, height and format (bmp, tga, png, jpg). A texture that is made without a
 // report must be complete: explicit levels each half the one before down from the
-// first, as OpenGL keeps them. Needs an X display (scripts/with-display.sh):
+// first, as OpenGL keeps them. Each picture file is written once, named by its size and
+// format ("5x3.png"). Needs an X display (scripts/with-display.sh):
 //   build/fuzz/fuzz/fuzz_texturelevels build/fuzz/corpus-texturelevels fuzz/corpus/texturelevels
 #include <GL/glew.h>
 #include <unistd.h>
@@ -67,7 +68,10 @@ int side(std::uint8_t code) {
   return 250 + (code - 250) * 10;
 }
 
+// Writes the picture of that size once: its pixels depend on nothing else.
 void writePicture(const std::string& name, int width, int height) {
+  std::error_code error;
+  if (std::filesystem::exists(name, error)) return;
   if (width <= 0 || height <= 0) {
     // A file that claims no pixels: an empty file of that name.
     if (FILE* file = std::fopen(name.c_str(), "wb")) std::fclose(file);
@@ -100,7 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (at + 2 >= size) break;
     widths[slot] = side(data[at]);
     heights[slot] = side(data[at + 1]);
-    const std::string name = "level" + std::to_string(slot) + "." + extensions[data[at + 2] % 4];
+    const std::string name =
+        std::to_string(widths[slot]) + "x" + std::to_string(heights[slot]) + "." + extensions[data[at + 2] % 4];
     writePicture(name, widths[slot], heights[slot]);
     given = slot + 1;
     if (leaveOneOut && slot == 1 + data[0] % 3) continue;
