@@ -5,7 +5,8 @@
 #
 # Usage: scripts/fuzz.sh [MINUTES] [TARGET...]
 #   TARGET is a name of fuzz/fuzz_<name>.cpp (tokenreader, bmp, tga, png, jpeg,
-#   interpolator, shapeblocks, scene, texture); all of them when none is given.
+#   interpolator, shapeblocks, scene, texture, shader, texturelevels, recentfiles,
+#   outputpath, commandline); all of them when none is given.
 #   FUZZ_RUNS=N runs each target for N executions instead of a time.
 #
 # Each target starts from its committed seeds (fuzz/corpus/<name>) and keeps what it
@@ -31,7 +32,8 @@ fi
 
 targets=("$@")
 if [[ ${#targets[@]} -eq 0 ]]; then
-  targets=(tokenreader bmp tga png jpeg interpolator shapeblocks scene texture)
+  targets=(tokenreader bmp tga png jpeg interpolator shapeblocks scene texture shader texturelevels recentfiles
+    outputpath commandline)
 fi
 
 cmake --preset fuzz >/dev/null
@@ -61,9 +63,11 @@ for t in "${targets[@]}"; do
     args+=("-max_total_time=$seconds")
   fi
   args+=("-timeout=30" "-rss_limit_mb=3072" "-print_final_stats=1" "-artifact_prefix=$findings/")
-  runner=()
-  # The texture target draws with OpenGL and needs a display.
-  [[ "$t" == texture ]] && runner=(env LIBGL_ALWAYS_SOFTWARE=1 scripts/with-display.sh)
+  # Leaks inside the OpenGL and X libraries are left out, as in the tests.
+  runner=(env "LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0")
+  # These targets draw with OpenGL and need a display.
+  [[ "$t" == texture || "$t" == shader || "$t" == texturelevels ]] &&
+    runner+=(LIBGL_ALWAYS_SOFTWARE=1 scripts/with-display.sh)
   if [[ -n "${FUZZ_RUNS:-}" ]]; then limit="$FUZZ_RUNS runs"; else limit="$seconds s"; fi
   echo "== fuzz_$t ($limit)"
   start=$(date +%s)

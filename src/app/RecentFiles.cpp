@@ -15,6 +15,13 @@ std::string RecentFiles::defaultStore() {
   return "";
 }
 
+// One line a path, a carriage return before the line break taken as part of the break:
+// a path that is empty, holds a line break or ends in a carriage return would not read
+// back as it was saved.
+bool RecentFiles::storable(const std::string& path) {
+  return !path.empty() && path.find('\n') == std::string::npos && path.back() != '\r';
+}
+
 RecentFiles::RecentFiles(std::string store) : storeFile(std::move(store)) {}
 
 void RecentFiles::load() {
@@ -23,7 +30,9 @@ void RecentFiles::load() {
   std::ifstream in(storeFile);
   for (std::string line; std::getline(in, line) && static_cast<int>(list.size()) < maxFiles;) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || std::find(list.begin(), list.end(), line) != list.end()) continue;
+    // A line that still ends in a carriage return was not written by save: the list
+    // could not give it back as it is.
+    if (!storable(line) || std::find(list.begin(), list.end(), line) != list.end()) continue;
     list.push_back(line);
   }
 }
@@ -42,7 +51,7 @@ bool RecentFiles::save() const {
 }
 
 void RecentFiles::add(const std::string& path) {
-  if (path.empty() || path.find('\n') != std::string::npos) return;
+  if (!storable(path)) return;
   remove(path);
   list.insert(list.begin(), path);
   if (static_cast<int>(list.size()) > maxFiles) list.resize(maxFiles);

@@ -20,7 +20,8 @@ class RecentFiles {
   void load();
   // Writes the list, making the folder when needed; false when it cannot be written.
   bool save() const;
-  // Puts the file first (once): the list keeps the newest maxFiles.
+  // Puts the file first (once): the list keeps the newest maxFiles. A path the store
+  // cannot hold (see storable) is not listed.
   void add(const std::string& path);
   void remove(const std::string& path);
   const std::vector<std::string>& files() const { return list; }
@@ -31,6 +32,9 @@ class RecentFiles {
   std::string menuText(int index) const;
 
  private:
+  // Whether the path reads back as it is from the store's lines.
+  static bool storable(const std::string& path);
+
   std::string storeFile;
   std::vector<std::string> list;
 };

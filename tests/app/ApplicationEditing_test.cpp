@@ -377,6 +377,23 @@ TEST(RecentFiles, KeepsEightNewestFirstWithoutRepeats) {
   EXPECT_FALSE(nowhere.save());
 }
 
+TEST(RecentFiles, WhatIsSavedReadsBackTheSame) {
+  // A line that ends in two carriage returns kept one of them, and the list saved it
+  // as a line that then read back without it (or, alone, as a blank line).
+  testsupport::TempDir dir;
+  dir.write("recent", "/a.vsc\r\r\n\r\r\n/b.vsc\r\n/c.vsc\n");
+  RecentFiles recent(dir.file("recent"));
+  recent.load();
+  EXPECT_EQ(recent.files(), (std::vector<std::string>{"/b.vsc", "/c.vsc"}));
+  for (const char* unstorable : {"/d.vsc\r", "/e\n.vsc", ""}) recent.add(unstorable);
+  recent.add("/f\r.vsc");
+  ASSERT_TRUE(recent.save());
+  RecentFiles again(dir.file("recent"));
+  again.load();
+  EXPECT_EQ(again.files(), (std::vector<std::string>{"/f\r.vsc", "/b.vsc", "/c.vsc"}));
+  EXPECT_EQ(again.files(), recent.files());
+}
+
 TEST(RecentFiles, TheStoreFollowsXdgConfigHome) {
   const char* saved = std::getenv("XDG_CONFIG_HOME");
   std::string keep = saved ? saved : "";
