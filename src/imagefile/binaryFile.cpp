@@ -1,25 +1,31 @@
 #include "imagefile/binaryFile.h"
 
 #include "platform/FilesRead.h"
+#include "platform/openRegularFile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 binaryFile::~binaryFile() { close(); }
 
 bool binaryFile::open(const char* name) {
   close();
   platform::noteFileRead(name);
-  file = std::fopen(name, "rb");
+  whyNotOpened.clear();
+  // Only regular files have a length to check sizes against (a device or a pipe
+  // named like a picture would let a header claim anything, or never answer).
+  file = platform::openRegularFile(name, &whyNotOpened);
   if (!file) {
     lastError = errno;
     return false;
   }
-  // Only regular files have a length to check sizes against (a device or a pipe
-  // named like a picture would let a header claim anything).
   struct stat info;
-  if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) {
+  if (fstat(fileno(file), &info) != 0 || info.st_size < 0) {
+    whyNotOpened = std::strerror(errno);
     close();
     return false;
   }
@@ -30,9 +36,34 @@ bool binaryFile::open(const char* name) {
 
 bool binaryFile::create(const char* name) {
   close();
-  file = std::fopen(name, "wb");
   length = position = 0;
-  if (!file) lastError = errno;
+  // Opened without waiting (a pipe with no reader would hold the program here), and
+  // emptied only once it is known to be a regular file.
+  int fd = ::open(name, O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) {
+    lastError = errno == ENXIO ? notRegularFile : errno;
+    return false;
+  }
+  struct stat info;
+  int error = 0;
+  if (fstat(fd, &info) != 0)
+    error = errno;
+  else if (!S_ISREG(info.st_mode))
+    error = notRegularFile;
+  else if (ftruncate(fd, 0) != 0)
+    error = errno;
+  if (error) {
+    lastError = error;
+    ::close(fd);
+    return false;
+  }
+  int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  file = fdopen(fd, "wb");
+  if (!file) {
+    lastError = errno;
+    ::close(fd);
+  }
   return file != nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 // One picture file opened for reading or writing, closed when the object goes.
 //
@@ -16,9 +17,12 @@ class binaryFile {
   binaryFile(const binaryFile&) = delete;
   binaryFile& operator=(const binaryFile&) = delete;
 
-  // Opens a regular file for binary reading and records its length.
+  // Opens a regular file for binary reading and records its length. Anything else (a
+  // directory, a pipe, a device) is refused without waiting on it; openFailure says why.
   bool open(const char* name);
-  // Creates or truncates a file for binary writing.
+  // Creates or truncates a regular file for binary writing. A directory, a pipe or a
+  // device of that name is refused without waiting on it (systemError then gives
+  // notRegularFile).
   bool create(const char* name);
   // Closes the file; false when a buffered write could not be completed.
   bool close();
@@ -41,14 +45,19 @@ class binaryFile {
 
   std::FILE* handle() const { return file; }
   // The system's error number of the last open, create, write or close that failed
-  // (0 when none did), for the reason a report gives.
+  // (0 when none did), for the reason a report gives; notRegularFile when create met
+  // something else than a regular file.
+  static constexpr int notRegularFile = -1;
   int systemError() const { return lastError; }
+  // Why the last open failed: the system's text, "is a directory" or "is not a regular file".
+  const std::string& openFailure() const { return whyNotOpened; }
 
  private:
   std::FILE* file = nullptr;
   std::uint64_t length = 0;
   std::uint64_t position = 0;
   int lastError = 0;
+  std::string whyNotOpened;
 };
 
 // Little-endian fields of BMP and TGA headers.
