@@ -401,9 +401,17 @@ void Application::watchTick() {
 void Application::rememberRecent(const std::string& path) {
   std::error_code error;
   if (!mainWindow.windowHandle() || !std::filesystem::is_regular_file(path, error)) return;
-  recent.load();  // another window may have added files meanwhile
+  // Another window may have added files meanwhile; while the list cannot be saved, the
+  // one of this window is kept instead.
+  if (!recentNotSaved) recent.load();
   recent.add(path);
-  recent.save();
+  recentNotSaved = !recent.save();
+  // Said once a run: every later opening tries to save the list again.
+  if (recentNotSaved && !recentNotSavedSaid && !recent.store().empty()) {
+    recentNotSavedSaid = true;
+    std::printf("The list of recent files couldn't be saved in '%s'\n", recent.store().c_str());
+    std::fflush(stdout);
+  }
   updateRecentMenu();
 }
 

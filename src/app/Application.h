@@ -204,4 +204,6 @@ class Application : public EventListener, public sceneHost {
   recentSlot recentSlots[RecentFiles::maxFiles];
   int recentCommands[RecentFiles::maxFiles] = {};
   int recentItemsShown = 0;  // items (and their separator) in the File menu now
+  bool recentNotSaved = false;       // the last save of the list failed
+  bool recentNotSavedSaid = false;  // the console has been told so
 };
