@@ -151,7 +151,24 @@ void Application::createHidden(bool framesReadFromWindow) {
 
 int Application::pictureSide(int pixels) { return std::clamp(pixels, 0, maxPictureSide); }
 
+bool Application::pictureFits(int width, int height) {
+  int largestWidth = 0, largestHeight = 0;
+  drawingArea.largestViewport(largestWidth, largestHeight);
+  return largestWidth <= 0 || (width <= largestWidth && height <= largestHeight);
+}
+
 void Application::fitToPicture(int width, int height) {
+  // Refused before any window takes the size: making and drawing a window that large
+  // only takes long (and much memory) before the picture is refused anyway.
+  if (!pictureFits(width, height)) {
+    int largestWidth = 0, largestHeight = 0;
+    drawingArea.largestViewport(largestWidth, largestHeight);
+    std::printf("The window is not fitted to a picture of %d x %d pixels: the largest this OpenGL can draw is "
+                "%d x %d\n",
+                width, height, largestWidth, largestHeight);
+    std::fflush(stdout);
+    return;
+  }
   width = pictureSide(width);
   height = pictureSide(height);
   if (mainWindow.windowHandle())
