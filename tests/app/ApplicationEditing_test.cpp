@@ -377,20 +377,14 @@ TEST(RecentFiles, ReadingIsBoundedAndOnlyFromARegularFile) {
   testsupport::hangGuard guard(30);
   testsupport::TempDir dir;
   const std::string longLine(RecentFiles::maxPathLength + 1, 'x');
-  dir.write("long", "/a.vsc
-/" + longLine + "
-/b.vsc
-");
+  dir.write("long", "/a.vsc\n/" + longLine + "\n/b.vsc\n");
   RecentFiles withLong(dir.file("long"));
   withLong.load();
   EXPECT_EQ(withLong.files(), (std::vector<std::string>{"/a.vsc", "/b.vsc"}));
 
   // Only the start of a huge store is read; a line the limit cuts is dropped, so nothing
   // of it is written back.
-  dir.write("huge", "/a.vsc
-/" + std::string(20 * RecentFiles::maxStoreBytes, 'y') + "
-/b.vsc
-");
+  dir.write("huge", "/a.vsc\n/" + std::string(20 * RecentFiles::maxStoreBytes, 'y') + "\n/b.vsc\n");
   RecentFiles huge(dir.file("huge"));
   huge.load();
   EXPECT_EQ(huge.files(), std::vector<std::string>{"/a.vsc"});

@@ -14,6 +14,7 @@ using fixtures::errorOf;
 using fixtures::failText;
 using fixtures::pixelBytes;
 using fixtures::tgaFile;
+using fixtures::writeFailText;
 using Pixels = std::vector<unsigned char>;
 
 namespace {
