@@ -160,7 +160,9 @@ bool Application::pictureFits(int width, int height) {
 void Application::fitToPicture(int width, int height) {
   // Refused before any window takes the size: making and drawing a window that large
   // only takes long (and much memory) before the picture is refused anyway.
+  // Batch drawing says it with each picture or recording it cannot make.
   if (!pictureFits(width, height)) {
+    if (!mainWindow.windowHandle()) return;
     int largestWidth = 0, largestHeight = 0;
     drawingArea.largestViewport(largestWidth, largestHeight);
     std::printf("The window is not fitted to a picture of %d x %d pixels: the largest this OpenGL can draw is "

@@ -255,13 +255,15 @@ TEST(HiddenApplication, APictureLargerThanOpenGLDrawsIsRefusedBeforeTheDrawingAr
   ASSERT_TRUE(platform::windowSystemAvailable());
   testsupport::TempDir dir;
   std::string scene = dir.write("huge.vsc", "resolution 100000\nsphere ball end\ndraw ball\n");
-  Application application;
+  std::unique_ptr<Application> made;
   std::string printed = testsupport::captureStdout([&] {
-    application.createHidden();
-    application.theScene.openFile(scene.c_str());
+    made = std::make_unique<Application>();
+    made->createHidden();
+    made->theScene.openFile(scene.c_str());
   });
-  EXPECT_NE(printed.find("The window is not fitted to a picture of 100000 x 100000 pixels"), std::string::npos)
-      << printed;
+  Application& application = *made;
+  // Said by the batch run with the picture it cannot make, not for a window nobody sees.
+  EXPECT_EQ(printed.find("The window is not fitted"), std::string::npos) << printed;
   EXPECT_EQ(application.drawingArea.width(), 400);
   EXPECT_EQ(application.drawingArea.height(), 400);
   int made = -1;
