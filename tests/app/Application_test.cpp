@@ -255,13 +255,13 @@ TEST(HiddenApplication, APictureLargerThanOpenGLDrawsIsRefusedBeforeTheDrawingAr
   ASSERT_TRUE(platform::windowSystemAvailable());
   testsupport::TempDir dir;
   std::string scene = dir.write("huge.vsc", "resolution 100000\nsphere ball end\ndraw ball\n");
-  std::unique_ptr<Application> made;
+  std::unique_ptr<Application> owner;
   std::string printed = testsupport::captureStdout([&] {
-    made = std::make_unique<Application>();
-    made->createHidden();
-    made->theScene.openFile(scene.c_str());
+    owner = std::make_unique<Application>();
+    owner->createHidden();
+    owner->theScene.openFile(scene.c_str());
   });
-  Application& application = *made;
+  Application& application = *owner;
   // Said by the batch run with the picture it cannot make, not for a window nobody sees.
   EXPECT_EQ(printed.find("The window is not fitted"), std::string::npos) << printed;
   EXPECT_EQ(application.drawingArea.width(), 400);
