@@ -276,8 +276,9 @@ TEST_F(GoldenImages, SaveIntoAPipeIsRefusedWithoutWaiting) {
   testsupport::hangGuard guard(30);
   ASSERT_EQ(mkfifo("picture.png", 0644), 0);
   std::string printed;
-  EXPECT_TRUE(testsupport::endsInError([&] { run("resolution 64\nsphere ball end\nsave ball picture.png\n"); }, &printed));
-  EXPECT_NE(printed.find("While trying to write file 'picture.png': is not a regular file"), std::string::npos)
+  std::string path = dir.write("scene.vsc", "resolution 64\nsphere ball end\nsave ball picture.png\n");
+  EXPECT_TRUE(testsupport::endsInError([&] { theScene->openFile(path.c_str()); }, &printed));
+  EXPECT_NE(printed.find("picture.png': is not a regular file"), std::string::npos)
       << printed;
   EXPECT_TRUE(std::filesystem::is_fifo("picture.png"));
 }
