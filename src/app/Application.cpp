@@ -165,9 +165,10 @@ void Application::fitToPicture(int width, int height) {
     if (!mainWindow.windowHandle()) return;
     int largestWidth = 0, largestHeight = 0;
     drawingArea.largestViewport(largestWidth, largestHeight);
-    std::printf("The window is not fitted to a picture of %d x %d pixels: the largest this OpenGL can draw is "
-                "%d x %d\n",
-                width, height, largestWidth, largestHeight);
+    std::printf(
+        "The window is not fitted to a picture of %d x %d pixels: the largest this OpenGL can draw is "
+        "%d x %d\n",
+        width, height, largestWidth, largestHeight);
     std::fflush(stdout);
     return;
   }

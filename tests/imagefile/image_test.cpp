@@ -150,7 +150,8 @@ TEST(Image, NameKeepsAtMost79Characters) {
   testsupport::TempDir dir;
   std::string path = dir.file(std::string(120, 'n') + ".bmp");
   image picture;
-  EXPECT_EQ(errorOf([&] { picture.read(path.c_str()); }), failText("Couldn't open bitmap file", path.substr(0, 79), "No such file or directory"));
+  EXPECT_EQ(errorOf([&] { picture.read(path.c_str()); }),
+            failText("Couldn't open bitmap file", path.substr(0, 79), "No such file or directory"));
   EXPECT_EQ(std::strlen(picture.name), 79u);
 }
 

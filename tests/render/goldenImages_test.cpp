@@ -278,8 +278,7 @@ TEST_F(GoldenImages, SaveIntoAPipeIsRefusedWithoutWaiting) {
   std::string printed;
   std::string path = dir.write("scene.vsc", "resolution 64\nsphere ball end\nsave ball picture.png\n");
   EXPECT_TRUE(testsupport::endsInError([&] { theScene->openFile(path.c_str()); }, &printed));
-  EXPECT_NE(printed.find("picture.png': is not a regular file"), std::string::npos)
-      << printed;
+  EXPECT_NE(printed.find("picture.png': is not a regular file"), std::string::npos) << printed;
   EXPECT_TRUE(std::filesystem::is_fifo("picture.png"));
 }
 

@@ -19,8 +19,8 @@ struct FileWatcher::State {
   std::vector<std::string> files;
   // Watch descriptor -> the folder's names (one folder reached through links has several).
   std::map<int, std::vector<std::string>> folders;
-  std::set<std::string> watched;       // the files' full paths
-  std::set<std::string> watchedFolders;
+  std::set<std::string> watched;         // the files' full paths, and the paths links lead to
+  std::set<std::string> watchedFolders;  // the folders with a watch
   WindowHandle window = nullptr;
   std::uintptr_t timerId = 0;
   unsigned delayMs = 100;
@@ -48,9 +48,9 @@ struct FileWatcher::State {
         if (folder.empty()) continue;
         watched.insert(path);
         if (watchedFolders.count(folder)) continue;
-        int wd = inotify_add_watch(fd, folder.c_str(),
-                                   IN_CLOSE_WRITE | IN_MODIFY | IN_CREATE | IN_DELETE | IN_MOVED_TO |
-                                       IN_MOVED_FROM | IN_ATTRIB);
+        int wd = inotify_add_watch(
+            fd, folder.c_str(),
+            IN_CLOSE_WRITE | IN_MODIFY | IN_CREATE | IN_DELETE | IN_MOVED_TO | IN_MOVED_FROM | IN_ATTRIB);
         // A folder that is not there yet is tried again after the next change.
         if (wd < 0) continue;
         watchedFolders.insert(folder);
