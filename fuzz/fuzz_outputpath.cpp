@@ -37,10 +37,6 @@
 
 namespace {
 
-// A folder that cannot be read is not yet refused when it lies outside; until it is,
-// names whose folder cannot be opened for reading are not checked for landing inside.
-constexpr bool checkUnreadableFolders = false;
-
 std::string base;
 std::string sceneFolder;
 std::string addedFolder;
@@ -155,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!plainLast) fail(name, "a folder name let through", reason);
     if (lastIsLink) fail(name, "a symbolic link let through", reason);
     const bool reachable = !target.empty();
-    if (reachable && !inside && (readable(target) || checkUnreadableFolders))
+    if (reachable && !inside)
       fail(name, "a name outside the allowed folders let through", reason);
   } else if (inside && plainLast && !lastIsLink) {
     const std::string& root = within(target, scene) ? scene : added;

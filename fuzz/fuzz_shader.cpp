@@ -43,11 +43,6 @@
 
 namespace {
 
-// Linking a program one of whose shaders did not compile brings the driver down; until
-// that is kept from it, inputs whose GLSL files do not compile for their stage are read
-// but not drawn, so that the fuzzer gets past them to everything else.
-constexpr bool drawFailedCompiles = false;
-
 struct reportedError {};
 
 class quietHost final : public sceneHost {
@@ -168,32 +163,7 @@ fixture& setUp() {
   return *made;
 }
 
-// Whether the GLSL file compiles as a shader of the given stage (an empty or missing
-// file counts as compiling: the program is then built without it).
-bool compilesAs(glslShader& program, GLenum stage, const char* fileName) {
-  if (!fileName[0]) return true;
-  std::optional<std::string> source = program.loadShaderSource(fileName);
-  if (!source) return true;
-  GLuint object = glCreateShader(stage);
-  const char* text = source->c_str();
-  const GLint length = static_cast<GLint>(source->size());
-  glShaderSource(object, 1, &text, &length);
-  glCompileShader(object);
-  GLint compiled = GL_FALSE;
-  glGetShaderiv(object, GL_COMPILE_STATUS, &compiled);
-  glDeleteShader(object);
-  return compiled == GL_TRUE;
-}
-
 constexpr char slotWord[] = "pbuffer";
-
-bool drawable(shader* made) {
-  if constexpr (drawFailedCompiles) return true;
-  auto* program = dynamic_cast<glslShader*>(made);
-  if (!program) return true;
-  return compilesAs(*program, GL_VERTEX_SHADER, program->vertexShaderFile) &&
-         compilesAs(*program, GL_FRAGMENT_SHADER, program->fragmentShaderFile);
-}
 
 // A report that ends a frame unwinds past the shapes' attribute and matrix pops: put
 // OpenGL's stacks and bindings back as a frame starts them.
@@ -267,7 +237,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   world->ownShader = made;
   made->setOwner(world);
   made->setScene(&theScene);
-  if (!drawable(made)) return 0;
 
   theScene.currentShape = world;
   try {

@@ -30,11 +30,6 @@
 
 namespace {
 
-// Cube maps whose faces differ in size, are not square or are missing are not refused
-// yet; until they are, a cube map made without a report is not checked for six equal
-// square faces.
-constexpr bool checkCubeFaces = false;
-
 struct reportedError {};
 
 struct fixture {
@@ -162,7 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (width != wantWidth || height != wantHeight) fail("a mip-map level of the wrong size taken", level, width, height);
     }
   }
-  if (checkCubeFaces && texture->target == GL_TEXTURE_CUBE_MAP && texture->textureObject != 0) {
+  if (texture->target == GL_TEXTURE_CUBE_MAP && texture->textureObject != 0) {
     GLint first = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_CUBE_MAP_POSITIVE_X, 0, GL_TEXTURE_WIDTH, &first);
     for (int face = 0; face < 6; ++face) {
@@ -173,7 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   texture->end();
-  if (texture->textureObject != 0 && glGetError() != GL_NO_ERROR && (texture->target == GL_TEXTURE_2D || checkCubeFaces))
+  if (texture->textureObject != 0 && glGetError() != GL_NO_ERROR)
     fail("OpenGL refused the texture without a report", 0, widths[0], heights[0]);
   while (glGetError() != GL_NO_ERROR) {
   }

@@ -152,7 +152,27 @@ void Application::createHidden(bool framesReadFromWindow) {
 
 int Application::pictureSide(int pixels) { return std::clamp(pixels, 0, maxPictureSide); }
 
+bool Application::pictureFits(int width, int height) {
+  int largestWidth = 0, largestHeight = 0;
+  drawingArea.largestViewport(largestWidth, largestHeight);
+  return largestWidth <= 0 || (width <= largestWidth && height <= largestHeight);
+}
+
 void Application::fitToPicture(int width, int height) {
+  // Refused before any window takes the size: making and drawing a window that large
+  // only takes long (and much memory) before the picture is refused anyway.
+  // Batch drawing says it with each picture or recording it cannot make.
+  if (!pictureFits(width, height)) {
+    if (!mainWindow.windowHandle()) return;
+    int largestWidth = 0, largestHeight = 0;
+    drawingArea.largestViewport(largestWidth, largestHeight);
+    std::printf(
+        "The window is not fitted to a picture of %d x %d pixels: the largest this OpenGL can draw is "
+        "%d x %d\n",
+        width, height, largestWidth, largestHeight);
+    std::fflush(stdout);
+    return;
+  }
   width = pictureSide(width);
   height = pictureSide(height);
   if (mainWindow.windowHandle())
@@ -409,9 +429,17 @@ void Application::watchTick() {
 void Application::rememberRecent(const std::string& path) {
   std::error_code error;
   if (!mainWindow.windowHandle() || !std::filesystem::is_regular_file(path, error)) return;
-  recent.load();  // another window may have added files meanwhile
+  // Another window may have added files meanwhile; while the list cannot be saved, the
+  // one of this window is kept instead.
+  if (!recentNotSaved) recent.load();
   recent.add(path);
-  recent.save();
+  recentNotSaved = !recent.save();
+  // Said once a run: every later opening tries to save the list again.
+  if (recentNotSaved && !recentNotSavedSaid && !recent.store().empty()) {
+    recentNotSavedSaid = true;
+    std::printf("The list of recent files couldn't be saved in '%s'\n", recent.store().c_str());
+    std::fflush(stdout);
+  }
   updateRecentMenu();
 }
 

@@ -66,8 +66,10 @@ class Application : public EventListener, public sceneHost {
   // Fits the main window to a picture of width x height pixels: its client area becomes
   // width x (height + 20) and the layout gives the drawing area the rest. Without a
   // main window the drawing area itself takes the size. Each side is first kept within
-  // 0 to maxPictureSide (pictureSide).
+  // 0 to maxPictureSide (pictureSide). A picture larger than this OpenGL draws
+  // (pictureFits) leaves the windows as they are, with a line on the console.
   void fitToPicture(int width, int height) override;
+  bool pictureFits(int width, int height);
   static int pictureSide(int pixels);
 
   // The animation settings (the scene file's "animationlen" and "framespersec"). Both
@@ -211,4 +213,6 @@ class Application : public EventListener, public sceneHost {
   recentSlot recentSlots[RecentFiles::maxFiles];
   int recentCommands[RecentFiles::maxFiles] = {};
   int recentItemsShown = 0;  // items (and their separator) in the File menu now
+  bool recentNotSaved = false;       // the last save of the list failed
+  bool recentNotSavedSaid = false;  // the console has been told so
 };

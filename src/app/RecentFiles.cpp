@@ -1,11 +1,13 @@
 #include "app/RecentFiles.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/AtomicFile.h"
+#include "platform/openRegularFile.h"
 
 std::string RecentFiles::defaultStore() {
   const char* config = std::getenv("XDG_CONFIG_HOME");
@@ -19,7 +21,8 @@ std::string RecentFiles::defaultStore() {
 // a path that is empty, holds a line break or ends in a carriage return would not read
 // back as it was saved.
 bool RecentFiles::storable(const std::string& path) {
-  return !path.empty() && path.find('\n') == std::string::npos && path.back() != '\r';
+  return !path.empty() && path.size() <= maxPathLength && path.find('\n') == std::string::npos &&
+         path.back() != '\r';
 }
 
 RecentFiles::RecentFiles(std::string store) : storeFile(std::move(store)) {}
@@ -27,8 +30,21 @@ RecentFiles::RecentFiles(std::string store) : storeFile(std::move(store)) {}
 void RecentFiles::load() {
   list.clear();
   if (storeFile.empty()) return;
-  std::ifstream in(storeFile);
-  for (std::string line; std::getline(in, line) && static_cast<int>(list.size()) < maxFiles;) {
+  // A regular file only, and only its first maxStoreBytes: a pipe, a device or a huge
+  // file in the store's place gives what fits, never a wait or unbounded memory.
+  std::FILE* in = platform::openRegularFile(storeFile.c_str());
+  if (!in) return;
+  std::string text(maxStoreBytes + 1, '\0');
+  text.resize(std::fread(text.data(), 1, text.size(), in));
+  std::fclose(in);
+  // A line the limit cut short is not a path.
+  if (text.size() > maxStoreBytes) text.erase(text.rfind('\n', maxStoreBytes) + 1);
+  std::size_t start = 0;
+  while (start < text.size() && static_cast<int>(list.size()) < maxFiles) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, std::min(end - start, maxPathLength + 1));
+    start = end + 1;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     // A line that still ends in a carriage return was not written by save: the list
     // could not give it back as it is.

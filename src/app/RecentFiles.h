@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -9,14 +10,19 @@
 class RecentFiles {
  public:
   static constexpr int maxFiles = 8;
+  // Longer paths are neither listed nor kept; of the store only the first maxStoreBytes
+  // are read.
+  static constexpr std::size_t maxPathLength = 4096;
+  static constexpr std::size_t maxStoreBytes = 64 * 1024;
 
   // Where the list is kept ("" when neither XDG_CONFIG_HOME nor HOME is set).
   static std::string defaultStore();
 
   explicit RecentFiles(std::string storeFile = defaultStore());
 
-  // Reads the list (a missing or unreadable store gives an empty one); at most maxFiles
-  // lines count, empty lines and repeats are skipped.
+  // Reads the list (a missing or unreadable store, or one that is not a regular file,
+  // gives an empty one); at most maxFiles lines count, empty lines, repeats and lines
+  // longer than maxPathLength are skipped.
   void load();
   // Writes the list, making the folder when needed; false when it cannot be written.
   bool save() const;

@@ -7,6 +7,7 @@
 #include "app/Application.h"
 #include "app/aviWriter.h"
 #include "platform/Terminal.h"
+#include "render/sceneCamera.h"
 #include "shapes/shape.h"
 
 namespace {
@@ -40,6 +41,14 @@ int recordBatchAnimation(Application& application, const std::string& path, comm
   scene& shown = application.theScene;
   OpenGLWin& area = application.drawingArea;
   int width = area.width(), height = area.height();
+  // The drawing area was not fitted to a picture larger than OpenGL draws: its frames
+  // would have another size than the scene's.
+  int pictureWidth = 0, pictureHeight = 0;
+  pictureSize(shown, pictureWidth, pictureHeight);
+  if (!application.pictureFits(pictureWidth, pictureHeight)) {
+    std::printf("Nothing recorded: the picture of %d x %d pixels can't be drawn here\n", pictureWidth, pictureHeight);
+    return 0;
+  }
   if (width <= 0 || height <= 0) {
     std::printf("Nothing recorded: the picture is %d x %d pixels\n", width, height);
     return 0;

@@ -1,7 +1,9 @@
 #include "imagefile/binaryFile.h"
 
 #include "platform/FilesRead.h"
+#include "platform/openRegularFile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,15 +28,17 @@ std::string binaryFile::reason() const {
 bool binaryFile::open(const char* name) {
   close();
   platform::noteFileRead(name);
-  file = std::fopen(name, "rb");
+  whyNotOpened.clear();
+  // Only regular files have a length to check sizes against (a device or a pipe
+  // named like a picture would let a header claim anything, or never answer).
+  file = platform::openRegularFile(name, &whyNotOpened);
   if (!file) {
     lastError = errno;
     return false;
   }
-  // Only regular files have a length to check sizes against (a device or a pipe
-  // named like a picture would let a header claim anything).
   struct stat info;
-  if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) {
+  if (fstat(fileno(file), &info) != 0 || info.st_size < 0) {
+    whyNotOpened = std::strerror(errno);
     close();
     return false;
   }

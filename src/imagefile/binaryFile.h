@@ -19,7 +19,8 @@ class binaryFile {
   binaryFile(const binaryFile&) = delete;
   binaryFile& operator=(const binaryFile&) = delete;
 
-  // Opens a regular file for binary reading and records its length.
+  // Opens a regular file for binary reading and records its length. Anything else (a
+  // directory, a pipe, a device) is refused without waiting on it; openFailure says why.
   bool open(const char* name);
   // Starts writing the file `name`: what is written goes to a temporary beside it, and
   // the file of that name stays as it was until close() (see platform/AtomicFile.h).
@@ -52,6 +53,8 @@ class binaryFile {
   // (0 when none did), and the reason a report gives ("" when none).
   int systemError() const { return lastError; }
   std::string reason() const;
+  // Why the last open failed: the system's text, "is a directory" or "is not a regular file".
+  const std::string& openFailure() const { return whyNotOpened; }
 
  private:
   std::FILE* file = nullptr;
@@ -60,6 +63,7 @@ class binaryFile {
   std::uint64_t length = 0;
   std::uint64_t position = 0;
   int lastError = 0;
+  std::string whyNotOpened;
 };
 
 // Little-endian fields of BMP and TGA headers.

@@ -151,7 +151,7 @@ void decode24(image& picture, binaryFile& file, const bmpHeader& header, std::in
 int image::readBMP(const char* fileName) {
   setName(fileName);
   binaryFile file;
-  if (!file.open(fileName)) fail("Couldn't open bitmap file");
+  if (!file.open(fileName)) fail("Couldn't open bitmap file", file.openFailure());
 
   unsigned char fileHeader[fileHeaderSize];
   if (!file.read(fileHeader, sizeof fileHeader) || fileHeader[0] != 'B' || fileHeader[1] != 'M')

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "diagnostics/Diagnostics.h"
+#include "imagefile/binaryFile.h"
 
 namespace {
 
@@ -193,6 +194,13 @@ void image::checkClaimedSize(std::int64_t claimedWidth, std::int64_t claimedHeig
 }
 
 void image::fail(const char* message) const { failFile(message, name); }
+
+void image::fail(const char* message, const std::string& reason) const {
+  if (reason.empty()) failFile(message, name);
+  char text[512];
+  std::snprintf(text, sizeof text, "%s\nWhile trying to read file '%s': %s", message, name, reason.c_str());
+  fatalError("%s", text);
+}
 
 void image::failFile(const char* message, const char* fileName) {
   char text[512];

@@ -74,6 +74,8 @@ class image {
 
   // Reports "<message>\nWhile trying to read file '<name>'" and ends the program.
   [[noreturn]] void fail(const char* message) const;
+  // The same with the reason after the name: "... '<name>': <reason>".
+  [[noreturn]] void fail(const char* message, const std::string& reason) const;
 
   // The largest width and height a reader accepts for this picture, checked with the
   // size the file claims before anything is decoded: a texture sets it to the largest

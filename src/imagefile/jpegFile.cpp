@@ -123,7 +123,7 @@ bool encode(jpegWriter& writer, std::FILE* file, const unsigned char* pixels, in
 int image::readJPEG(const char* fileName) {
   setName(fileName);
   binaryFile file;
-  if (!file.open(fileName)) fail("Couldn't open JPEG file");
+  if (!file.open(fileName)) fail("Couldn't open JPEG file", file.openFailure());
   std::uint64_t fileSize = file.remaining();
 
   char message[JMSG_LENGTH_MAX + 40];

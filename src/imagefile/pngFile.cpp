@@ -33,7 +33,7 @@ constexpr std::uint64_t maxPixelsPerFileByte = 1032 * 8;
 int image::readPNG(const char* fileName) {
   setName(fileName);
   binaryFile file;
-  if (!file.open(fileName)) fail("Couldn't open PNG file");
+  if (!file.open(fileName)) fail("Couldn't open PNG file", file.openFailure());
   std::uint64_t fileSize = file.remaining();
 
   char message[200];

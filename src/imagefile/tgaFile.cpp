@@ -63,7 +63,7 @@ bool packetsCanHold(const binaryFile& file, std::int64_t count, int bytes) {
 int image::readTGA(const char* fileName) {
   setName(fileName);
   binaryFile file;
-  if (!file.open(fileName)) fail("Couldn't open targa file");
+  if (!file.open(fileName)) fail("Couldn't open targa file", file.openFailure());
 
   unsigned char header[headerSize];
   if (!file.read(header, sizeof header)) fail("Syntax error in targa file: couldn't read header");

@@ -1,6 +1,7 @@
 #include "language/tokenReader.h"
 
 #include "platform/FilesRead.h"
+#include "platform/openRegularFile.h"
 
 #include <charconv>
 #include <cstdint>
@@ -52,7 +53,9 @@ bool tokenReader::open(const char* name) {
   fileName[maxFileName] = '\0';
   line = 0;
   platform::noteFileRead(name);
-  file = std::fopen(name, "rb");
+  // Only a regular file: a pipe would hold the program until written to, and a
+  // device like /dev/zero has no end.
+  file = platform::openRegularFile(name);
   if (!file) return false;
   if (!data) data = new char[bufferSize];
   bufferStart = 0;

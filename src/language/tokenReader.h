@@ -28,6 +28,8 @@ class tokenReader {
   tokenReader(const tokenReader&) = delete;
   tokenReader& operator=(const tokenReader&) = delete;
 
+  // False when the file is not there, cannot be read or is not a regular file (a
+  // directory, a pipe or a device, refused without waiting on it).
   bool open(const char* name);
   bool close();
   bool isOpen() const { return file != nullptr; }

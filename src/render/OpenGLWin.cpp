@@ -339,6 +339,18 @@ void OpenGLWin::largestPicture(int& width, int& height, long long& pixels) {
   if (width == 0 || height == 0) width = height = 0;  // no limit known: nothing to compare with
 }
 
+void OpenGLWin::largestViewport(int& width, int& height) {
+  width = height = 0;
+  if (!hasContext) return;
+  makeCurrent();
+  GLint viewport[2] = {0, 0};
+  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+  if (viewport[0] > 0 && viewport[1] > 0) {
+    width = viewport[0];
+    height = viewport[1];
+  }
+}
+
 void OpenGLWin::releasePBuffer(int index) {
   if (!validIndex(index) || !pBuffers[index].handle) return;
   useWindow();

@@ -89,6 +89,9 @@ class OpenGLWin : public AppWindow {
   // offers, within the largest viewport OpenGL draws into. pixels is 0 where the driver
   // sets no limit on the count; all 0 without pBuffers.
   void largestPicture(int& width, int& height, long long& pixels);
+  // The largest viewport this OpenGL draws into (GL_MAX_VIEWPORT_DIMS): the largest
+  // picture the window itself can show. 0 x 0 without a context.
+  void largestViewport(int& width, int& height);
   void releasePBuffer(int index);
   // Releases every slot's pBuffer and gives every slot the identity again: what a scene
   // left off screen goes with it when another is opened.

@@ -10,6 +10,7 @@
 
 #include "geometry/DrawingStacks.h"
 #include "platform/FilesRead.h"
+#include "platform/openRegularFile.h"
 #include "render/GLErrorReport.h"
 #include "render/OpenGLWin.h"
 #include "render/scene.h"
@@ -59,11 +60,9 @@ void setUpLights(scene& s, bool twoSided) {
 // read: a device or a pipe could block).
 std::optional<std::string> readWholeFile(const char* name) {
   platform::noteFileRead(name);
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(name, error)) return std::nullopt;
-  std::ifstream in(name, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string text;
+  if (!platform::readRegularFile(name, text)) return std::nullopt;
+  return text;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "language/wordReading.h"
 #include "platform/FilesRead.h"
 #include "shaders/glslFailures.h"
+#include "platform/openRegularFile.h"
 #include "shaders/textureShader.h"
 
 namespace fs = std::filesystem;
@@ -205,16 +206,10 @@ void glslShader::readParameters(tokenReader& reader) {
 std::optional<std::string> glslShader::loadShaderSource(const char* fileName) {
   fs::path path(fileName);
   if (path.is_relative() && !folder.empty()) path = fs::path(folder) / path;
-  std::error_code error;
   platform::noteFileRead(path.c_str());  // watched for changes with the scene
   // Only regular files: a device or a pipe could block or never end.
-  if (fs::is_regular_file(path, error)) {
-    std::ifstream file(path, std::ios::binary);
-    if (file) {
-      std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-      if (!file.bad()) return text;
-    }
-  }
+  std::string text;
+  if (platform::readRegularFile(path.c_str(), text)) return text;
   std::printf("Unable to open shader file %s\n", fileName);
   std::fflush(stdout);
   return std::nullopt;

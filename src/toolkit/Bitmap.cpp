@@ -8,6 +8,7 @@
 #include "diagnostics/Diagnostics.h"
 #include "platform/AtomicFile.h"
 #include "platform/WindowSystem.h"
+#include "platform/openRegularFile.h"
 #include "toolkit/Window.h"
 
 using namespace platform;
@@ -174,7 +175,7 @@ void Bitmap::save(const char* fileName) {
 
 void Bitmap::load(const char* fileName) {
   File file;
-  file.f = std::fopen(fileName, "rb");
+  file.f = platform::openRegularFile(fileName);  // never waits on a pipe
   if (!file.f) fatalError("Couldn't open input file");
   std::fseek(file.f, 0, SEEK_END);
   long fileSize = std::ftell(file.f);

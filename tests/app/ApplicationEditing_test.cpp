@@ -2,6 +2,7 @@
 // in the drawing area, the camera put back, the recent files, the hint without a file
 // and a picture that keeps its proportions in a window of another shape.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -252,6 +253,39 @@ TEST_F(Editing, WatchingFollowsTheTexturePicturesTheSceneRead) {
   EXPECT_LT(shown().at(48, 48) >> 16, 60u);
 }
 
+// A watched picture swapped for a pipe: the reload it starts refuses the pipe at once
+// and says why, and the window goes on (the next picture shows again).
+TEST_F(Editing, AWatchedPictureThatBecomesAPipeIsRefusedWithoutWaiting) {
+  testsupport::hangGuard guard(90);
+  auto paint = [&](std::uint32_t colour) {
+    image picture(8, 8);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) picture.setPixel(x, y, colour);
+    ASSERT_EQ(picture.writeBMP((folder / "skin.bmp.new").c_str()), 1);
+    fs::rename(folder / "skin.bmp.new", folder / "skin.bmp");
+  };
+  paint(0xFFFF0000);
+  write("scene.vsc",
+        "resolution 100\nambient 1 1 1\nsphere ball resolution 12 color 1 1 1\n"
+        "  shader texture texture skin.bmp blend replace end\nend\ndraw ball\n");
+  application->setWatching(true);
+  quietly([&] { application->openNamedSceneFile("scene.vsc"); });
+  ASSERT_NE(application->theScene.currentShape, nullptr);
+
+  // Made beside it and renamed over it, so that the reload meets the pipe.
+  ASSERT_EQ(mkfifo((folder / "skin.pipe").c_str(), 0644), 0);
+  fs::rename(folder / "skin.pipe", folder / "skin.bmp");
+  quietly([&] { loopUntil([&] { return !application->shownError().empty(); }); });
+  EXPECT_NE(application->shownError().find("skin.bmp': is not a regular file"), std::string::npos)
+      << application->shownError();
+  EXPECT_EQ(application->theScene.currentShape, nullptr);
+
+  paint(0xFF0000FF);
+  quietly([&] { loopUntil([&] { return application->theScene.currentShape != nullptr; }); });
+  EXPECT_EQ(application->shownError(), "");
+  EXPECT_GT(shown().at(48, 48) & 0xFF, 200u) << "the new picture";
+}
+
 TEST_F(Editing, WatchingCoalescesAFlurryOfChangesIntoOneReload) {
   write("scene.vsc", "resolution 100\nsphere ball end\ndraw ball\n");
   application->setWatching(true);
@@ -392,6 +426,59 @@ TEST(RecentFiles, WhatIsSavedReadsBackTheSame) {
   again.load();
   EXPECT_EQ(again.files(), (std::vector<std::string>{"/f\r.vsc", "/b.vsc", "/c.vsc"}));
   EXPECT_EQ(again.files(), recent.files());
+}
+
+// The store is read within bounds: a huge line, a pipe or an endless device in its place
+// gives what fits (or nothing) at once, and a path too long to be one is never kept.
+TEST(RecentFiles, ReadingIsBoundedAndOnlyFromARegularFile) {
+  testsupport::hangGuard guard(30);
+  testsupport::TempDir dir;
+  const std::string longLine(RecentFiles::maxPathLength + 1, 'x');
+  dir.write("long", "/a.vsc\n/" + longLine + "\n/b.vsc\n");
+  RecentFiles withLong(dir.file("long"));
+  withLong.load();
+  EXPECT_EQ(withLong.files(), (std::vector<std::string>{"/a.vsc", "/b.vsc"}));
+
+  // Only the start of a huge store is read; a line the limit cuts is dropped, so nothing
+  // of it is written back.
+  dir.write("huge", "/a.vsc\n/" + std::string(20 * RecentFiles::maxStoreBytes, 'y') + "\n/b.vsc\n");
+  RecentFiles huge(dir.file("huge"));
+  huge.load();
+  EXPECT_EQ(huge.files(), std::vector<std::string>{"/a.vsc"});
+  huge.add("/c.vsc");
+  ASSERT_TRUE(huge.save());
+  EXPECT_EQ(testsupport::readFile(dir.file("huge")), "/c.vsc\n/a.vsc\n");
+
+  ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", dir.file("zero"));
+  fs::create_directory(dir.file("folder"));
+  for (const char* name : {"pipe", "zero", "folder"}) {
+    RecentFiles odd(dir.file(name));
+    odd.load();
+    EXPECT_TRUE(odd.files().empty()) << name;
+  }
+
+  RecentFiles added(dir.file("added"));
+  added.add("/" + longLine);
+  EXPECT_TRUE(added.files().empty());
+}
+
+// A list that cannot be saved (here a folder stands where the file goes) is said once,
+// and the menu still lists the files of this run.
+TEST_F(Editing, ARecentListThatCannotBeSavedIsSaidOnce) {
+  fs::create_directories(folder / "config/scenolux/recent/inside");
+  std::string console;
+  for (const char* name : {"a.vsc", "b.vsc", "c.vsc"}) {
+    write(name, "resolution 100\nsphere ball end\ndraw ball\n");
+    console += quietly([&] { application->openNamedSceneFile(name); });
+  }
+  const std::string said =
+      "The list of recent files couldn't be saved in '" + (folder / "config/scenolux/recent").string() + "'\n";
+  std::size_t first = console.find(said);
+  ASSERT_NE(first, std::string::npos) << console;
+  EXPECT_EQ(console.find(said, first + 1), std::string::npos) << console;
+  EXPECT_EQ(application->recentFiles().files().size(), 3u);
+  EXPECT_TRUE(fs::is_directory(folder / "config/scenolux/recent/inside"));
 }
 
 TEST(RecentFiles, TheStoreFollowsXdgConfigHome) {

@@ -13,6 +13,7 @@
 
 #include "ApplicationFixture.h"
 #include "app/AboutBox.h"
+#include "app/recordBatchAnimation.h"
 #include "imagefile/image.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
@@ -227,6 +228,53 @@ TEST(FittedPicture, SidesAreKeptWithinWhatTheDrawingAreaCanTake) {
       {INT_MIN, 0},
   };
   for (const auto& [asked, given] : sides) EXPECT_EQ(Application::pictureSide(asked), given) << asked;
+}
+
+// A picture larger than OpenGL draws is refused before any window takes its size: the
+// window stays as it was (making and drawing one of 16384 x 16384 pixels took many
+// seconds before the refusal), and the console says so.
+TEST_F(ApplicationTest, APictureLargerThanOpenGLDrawsLeavesTheWindowAsItWas) {
+  open("small.vsc", "resolution 300\nsphere ball end\ndraw ball\n");
+  const int width = application->drawingArea.width(), height = application->drawingArea.height();
+  ASSERT_GE(width, 290);
+  std::string printed = open("huge.vsc", "resolution 100000\nsphere ball end\ndraw ball\n");
+  EXPECT_NE(printed.find("The window is not fitted to a picture of 100000 x 100000 pixels: the largest this OpenGL "
+                         "can draw is "),
+            std::string::npos)
+      << printed;
+  EXPECT_EQ(application->drawingArea.width(), width);
+  EXPECT_EQ(application->drawingArea.height(), height);
+  EXPECT_TRUE(application->pictureFits(300, 300));
+  EXPECT_FALSE(application->pictureFits(100000, 10));
+  EXPECT_FALSE(application->pictureFits(10, 100000));
+}
+
+// The same without a main window, as batch drawing runs: the hidden drawing area keeps
+// its size, and a recording of that scene is refused rather than made at another size.
+TEST(HiddenApplication, APictureLargerThanOpenGLDrawsIsRefusedBeforeTheDrawingAreaGrows) {
+  ASSERT_TRUE(platform::windowSystemAvailable());
+  testsupport::TempDir dir;
+  std::string scene = dir.write("huge.vsc", "resolution 100000\nsphere ball end\ndraw ball\n");
+  std::unique_ptr<Application> owner;
+  std::string printed = testsupport::captureStdout([&] {
+    owner = std::make_unique<Application>();
+    owner->createHidden();
+    owner->theScene.openFile(scene.c_str());
+  });
+  Application& application = *owner;
+  // Said by the batch run with the picture it cannot make, not for a window nobody sees.
+  EXPECT_EQ(printed.find("The window is not fitted"), std::string::npos) << printed;
+  EXPECT_EQ(application.drawingArea.width(), 400);
+  EXPECT_EQ(application.drawingArea.height(), 400);
+  int made = -1;
+  printed = testsupport::captureStdout(
+      [&] { made = recordBatchAnimation(application, dir.file("huge"), commandLine::recording::frames, "png"); });
+  EXPECT_EQ(made, 0);
+  EXPECT_NE(printed.find("Nothing recorded: the picture of 100000 x 100000 pixels can't be drawn here"),
+            std::string::npos)
+      << printed;
+  EXPECT_FALSE(std::filesystem::exists(dir.file("huge-f0000.png")));
+  deleteAllShapes();
 }
 
 TEST_F(ApplicationTest, MovingTheTimeBarShowsTheTimeAndGivesItToTheShape) {

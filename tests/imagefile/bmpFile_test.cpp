@@ -208,7 +208,8 @@ TEST_F(BmpRead, BrokenHeadersReportWhy) {
   }
   std::string missing = dir.file("missing.bmp");
   image picture;
-  EXPECT_EQ(errorOf([&] { picture.readBMP(missing.c_str()); }), failText("Couldn't open bitmap file", missing));
+  EXPECT_EQ(errorOf([&] { picture.readBMP(missing.c_str()); }),
+            failText("Couldn't open bitmap file", missing, "No such file or directory"));
 }
 
 TEST_F(BmpRead, ReadingReplacesTheColourMap) {

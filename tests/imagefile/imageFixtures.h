@@ -99,9 +99,9 @@ inline std::string errorOf(const std::function<void()>& f) {
   return testsupport::endsInError(f, &printed) ? printed : "(no error)";
 }
 
-// What image::fail prints for a message and a file.
-inline std::string failText(const std::string& message, const std::string& file) {
-  return message + "\nWhile trying to read file '" + file + "'\n";
+// What image::fail prints for a message and a file, and the reason when there is one.
+inline std::string failText(const std::string& message, const std::string& file, const std::string& reason = "") {
+  return message + "\nWhile trying to read file '" + file + "'" + (reason.empty() ? "" : ": " + reason) + "\n";
 }
 
 // What a writer prints when it fails: the message, the file, and the system's reason.

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -13,6 +14,7 @@ using fixtures::errorOf;
 using fixtures::failText;
 using fixtures::pixelBytes;
 using fixtures::tgaFile;
+using fixtures::writeFailText;
 using Pixels = std::vector<unsigned char>;
 
 namespace {
@@ -148,8 +150,52 @@ TEST(Image, NameKeepsAtMost79Characters) {
   testsupport::TempDir dir;
   std::string path = dir.file(std::string(120, 'n') + ".bmp");
   image picture;
-  EXPECT_EQ(errorOf([&] { picture.read(path.c_str()); }), failText("Couldn't open bitmap file", path.substr(0, 79)));
+  EXPECT_EQ(errorOf([&] { picture.read(path.c_str()); }),
+            failText("Couldn't open bitmap file", path.substr(0, 79), "No such file or directory"));
   EXPECT_EQ(std::strlen(picture.name), 79u);
+}
+
+// Whatever stands under a picture's name that is not a regular file is refused with the
+// reason, at once: a pipe nobody writes to must not hold the program, and /dev/zero
+// must not be read for ever.
+TEST(Image, OnlyRegularFilesAreReadOrWrittenAndARefusalSaysWhy) {
+  testsupport::TempDir dir;
+  testsupport::hangGuard guard(20);
+  ASSERT_EQ(mkfifo(dir.file("pipe.bmp").c_str(), 0644), 0);
+  ASSERT_EQ(mkfifo(dir.file("pipe.png").c_str(), 0644), 0);
+  std::filesystem::create_directory(dir.file("folder.tga"));
+  std::filesystem::create_symlink("/dev/zero", dir.file("zero.jpg"));
+  struct {
+    const char* name;
+    const char* message;
+    const char* reason;
+  } reads[] = {
+      {"pipe.bmp", "Couldn't open bitmap file", "is not a regular file"},
+      {"pipe.png", "Couldn't open PNG file", "is not a regular file"},
+      {"folder.tga", "Couldn't open targa file", "is a directory"},
+      {"zero.jpg", "Couldn't open JPEG file", "is not a regular file"},
+      {"missing.bmp", "Couldn't open bitmap file", "No such file or directory"},
+  };
+  for (const auto& c : reads) {
+    image picture;
+    EXPECT_EQ(errorOf([&] { picture.read(dir.file(c.name).c_str()); }), failText(c.message, dir.file(c.name), c.reason))
+        << c.name;
+  }
+  image picture(2, 2);
+  for (const char* name : {"pipe.bmp", "pipe.png"})
+    EXPECT_EQ(errorOf([&] { picture.write(dir.file(name).c_str()); }),
+              writeFailText("Couldn't create file", dir.file(name), "is not a regular file"))
+        << name;
+  EXPECT_EQ(errorOf([&] { picture.write(dir.file("folder.tga").c_str()); }),
+            writeFailText("Couldn't create file", dir.file("folder.tga"), "Is a directory"));
+  EXPECT_TRUE(std::filesystem::is_fifo(dir.file("pipe.bmp")));
+  // A regular file is still emptied and written.
+  std::string old = dir.write("old.bmp", std::string(100000, 'x'));
+  picture.write(old.c_str());
+  image back;
+  back.read(old.c_str());
+  EXPECT_EQ(back.width, 2);
+  EXPECT_LT(std::filesystem::file_size(old), 100000u);
 }
 
 TEST(ImageDeathTest, ReadErrorsEndTheProgram) {

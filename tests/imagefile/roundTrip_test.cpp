@@ -217,9 +217,9 @@ TEST(PngAndJpeg, RefusedFilesReportWhy) {
   }
   image picture;
   EXPECT_EQ(errorOf([&] { picture.read(dir.file("missing.png").c_str()); }),
-            failText("Couldn't open PNG file", dir.file("missing.png")));
+            failText("Couldn't open PNG file", dir.file("missing.png"), "No such file or directory"));
   EXPECT_EQ(errorOf([&] { picture.read(dir.file("missing.jpg").c_str()); }),
-            failText("Couldn't open JPEG file", dir.file("missing.jpg")));
+            failText("Couldn't open JPEG file", dir.file("missing.jpg"), "No such file or directory"));
   image some(1, 1);
   for (const char* name : {"no/dir/x.png", "no/dir/x.jpg"})
     EXPECT_EQ(errorOf([&] { some.write(dir.file(name).c_str()); }),

@@ -184,7 +184,8 @@ TEST_F(Tga, RefusedFilesReportWhy) {
   EXPECT_EQ(errorOf([&] { picture.readTGA(shortHeader.c_str()); }),
             failText("Syntax error in targa file: couldn't read header", shortHeader));
   std::string missing = dir.file("missing.tga");
-  EXPECT_EQ(errorOf([&] { picture.readTGA(missing.c_str()); }), failText("Couldn't open targa file", missing));
+  EXPECT_EQ(errorOf([&] { picture.readTGA(missing.c_str()); }),
+            failText("Couldn't open targa file", missing, "No such file or directory"));
 }
 
 TEST_F(Tga, IndicesOutsideTheColourMapAreRefused) {

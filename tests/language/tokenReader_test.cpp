@@ -1,6 +1,8 @@
 #include "language/tokenReader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -265,6 +267,30 @@ TEST(TokenReader, OpenFailureAndReopen) {
 }
 
 }  // namespace
+
+// A scene or include file swapped for a pipe, a folder or a device is refused at once:
+// opening a pipe nobody writes to would wait for ever, and /dev/zero never ends.
+TEST(TokenReader, OnlyARegularFileOpensAndNothingWaits) {
+  testsupport::hangGuard guard(20);
+  TempDir dir;
+  ASSERT_EQ(mkfifo(dir.file("pipe.vsc").c_str(), 0644), 0);
+  std::string folder = dir.file("folder.vsc");
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  ASSERT_EQ(symlink("/dev/zero", dir.file("zero.vsc").c_str()), 0);
+  tokenReader reader;
+  for (const char* name : {"pipe.vsc", "folder.vsc", "zero.vsc", "/dev/null"}) {
+    std::string path = name[0] == '/' ? name : dir.file(name);
+    EXPECT_FALSE(reader.open(path.c_str())) << name;
+    EXPECT_FALSE(reader.isOpen()) << name;
+    char word[8];
+    EXPECT_FALSE(reader.readWord(word)) << name;
+  }
+  std::string plain = dir.write("plain.vsc", "sphere");
+  ASSERT_TRUE(reader.open(plain.c_str()));
+  char word[8];
+  ASSERT_TRUE(reader.readWord(word));
+  EXPECT_STREQ(word, "sphere");
+}
 
 TEST(TokenReaderNumbers, ConversionMatchesTheDecimalValue) {
   struct Case {

@@ -105,6 +105,29 @@ TEST_F(WatchedWindow, AFileInAFolderThatDoesNotExistYetIsWatchedOnceItIsThere) {
   ASSERT_TRUE(runUntilTicked(1));
 }
 
+// A watched name that is a symbolic link: an editor writes the file it points to, in a
+// folder of its own, and that is a change too; pointed elsewhere, the link is followed
+// to its new file.
+TEST_F(WatchedWindow, AWatchedLinkIsFollowedToTheFileItPointsTo) {
+  for (const char* sub : {"links", "real", "other"}) fs::create_directory(folder / sub);
+  dir.write("real/scene.vsc", "one");
+  dir.write("other/scene.vsc", "two");
+  fs::create_symlink("../real/scene.vsc", folder / "links/scene.vsc");
+  FileWatcher watcher;
+  ASSERT_TRUE(watcher.watch({(folder / "links/scene.vsc").string()}, window, 7, 50));
+  dir.write("real/scene.vsc", "edited where the link points");
+  ASSERT_TRUE(runUntilTicked(1));
+
+  // Pointed elsewhere at once (a new link renamed over the old one): a change itself.
+  fs::create_symlink(folder / "other/scene.vsc", folder / "links/next");
+  fs::rename(folder / "links/next", folder / "links/scene.vsc");
+  ASSERT_TRUE(runUntilTicked(2));
+  run(200);
+  int before = ticks;
+  dir.write("other/scene.vsc", "edited at the new target");
+  EXPECT_TRUE(runUntilTicked(before + 1));
+}
+
 TEST(FilesRead, NamesAreKeptOnceAsAbsolutePaths) {
   forgetFilesRead();
   noteFileRead("a.vsc");

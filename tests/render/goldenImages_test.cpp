@@ -3,6 +3,7 @@
 // deliberate change of the drawing), run the suite with SCENOLUX_UPDATE_REFERENCES=1
 // and look at every picture written before committing it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "imagefile/image.h"
 #include "render/PictureTesting.h"
 #include "render/RenderFixture.h"
+#include "support/ErrorCapture.h"
 #include "shaders/uniformRandom.h"
 
 using rendertest::expectLike;
@@ -271,6 +273,18 @@ TEST_F(GoldenImages, SaveWithAPngNameWritesAPng) {
   EXPECT_EQ(picture.width, 64);
   EXPECT_NE(picture.getPixel(32, 32) & 0xFFFFFF, 0u);  // the sphere
   EXPECT_EQ(picture.getPixel(0, 0) & 0xFFFFFF, 0u);    // the background
+}
+
+// A pipe where "save" writes is refused at once with the reason, and stays a pipe;
+// opening it to write would wait for a reader for ever.
+TEST_F(GoldenImages, SaveIntoAPipeIsRefusedWithoutWaiting) {
+  testsupport::hangGuard guard(30);
+  ASSERT_EQ(mkfifo("picture.png", 0644), 0);
+  std::string printed;
+  std::string path = dir.write("scene.vsc", "resolution 64\nsphere ball end\nsave ball picture.png\n");
+  EXPECT_TRUE(testsupport::endsInError([&] { theScene->openFile(path.c_str()); }, &printed));
+  EXPECT_NE(printed.find("picture.png': is not a regular file"), std::string::npos) << printed;
+  EXPECT_TRUE(std::filesystem::is_fifo("picture.png"));
 }
 
 TEST_F(GoldenImages, SavezWritesTheDepthOfTheOffScreenPictureAsGrey) {

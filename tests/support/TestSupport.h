@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unistd.h>
+
 #include <string>
 
 namespace testsupport {
@@ -23,6 +25,16 @@ class TempDir {
 };
 
 std::string readFile(const std::string& path);
+
+// Ends the test process (SIGALRM) when the scope is still not left after `seconds`: a
+// test of something that could block for ever fails instead of holding the run.
+class hangGuard {
+ public:
+  explicit hangGuard(unsigned seconds) { alarm(seconds); }
+  ~hangGuard() { alarm(0); }
+  hangGuard(const hangGuard&) = delete;
+  hangGuard& operator=(const hangGuard&) = delete;
+};
 
 // Runs fn with standard output (file descriptor 1) captured and returns what it printed.
 template <typename Fn>
