@@ -25,7 +25,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "diagnostics/Diagnostics.h"
