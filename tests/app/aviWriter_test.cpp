@@ -115,7 +115,7 @@ TEST(AviWriter, AFrameThatCannotBeWrittenIsReportedWithItsNumber) {
   aviWriter writer;
   std::string console;
   EXPECT_TRUE(testsupport::endsInError([&] { record(writer, "/dev/full", platform::VideoKind::avi, 1); }, &console));
-  EXPECT_NE(console.find("Couldn't create '/dev/full': it is not a regular file, and only files are replaced\n"
+  EXPECT_NE(console.find("Couldn't create '/dev/full': is not a regular file\n"
                          "Unable to create the avi file\n"),
             std::string::npos)
       << console;

@@ -183,8 +183,8 @@ TEST(AtomicFile, WhatIsNotAFileIsNotReplaced) {
   } cases[] = {
       {dir.file("folder.png"), "Is a directory"},
       {dir.path() + "/", "Is a directory"},
-      {dir.file("pipe.png"), "it is not a regular file, and only files are replaced"},
-      {"/dev/null", "it is not a regular file, and only files are replaced"},
+      {dir.file("pipe.png"), "is not a regular file"},
+      {"/dev/null", "is not a regular file"},
       {dir.file("missing/x.png"), "No such file or directory"},
   };
   for (const refused& c : cases) {

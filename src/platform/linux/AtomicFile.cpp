@@ -185,7 +185,7 @@ bool AtomicFile::create(const std::string& targetName) {
   bool replacing = lstat(target.c_str(), &old) == 0;
   if (replacing && S_ISDIR(old.st_mode)) return fail(EISDIR);
   if (replacing && !S_ISREG(old.st_mode) && !S_ISLNK(old.st_mode))
-    return fail(EEXIST, "it is not a regular file, and only files are replaced");
+    return fail(EEXIST, "is not a regular file");
 
   removeStale(folder);
   std::string lead = (folder == "/" ? "/" : folder + "/") + prefix + std::to_string(getpid()) + "-";
