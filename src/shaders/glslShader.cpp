@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -160,8 +161,9 @@ void glslShader::readFileName(tokenReader& reader, const char* word, char (&file
 void glslShader::readUniform(tokenReader& reader, const char* word) {
   if (uniformCount >= maxUniforms)
     reportError(reader, word, "Too many uniforms in glslShader: at most %d", maxUniforms);
+  // As written: GLSL names are case-sensitive, and a program's lightPos is not lightpos.
   wordBuffer name;
-  reader.readWord(name);
+  reader.readWordAsWritten(name);
   if (std::strlen(name) > static_cast<std::size_t>(maxUniformName))
     reportError(reader, name, "Uniform name longer than %d characters: %s", maxUniformName, name);
   float* values = uniformValues[uniformCount];
@@ -175,7 +177,7 @@ void glslShader::readUniform(tokenReader& reader, const char* word) {
     if (reader.readFloat(extra))
       reportErrorAt(reader, fifth, "Too many numbers for uniform %s: at most 4 (a vec4)", name);
   }
-  if (std::strcmp(name, "time") == 0)
+  if (strcasecmp(name, "time") == 0)
     reportWarning(reader, name,
                   "Uniform time is set to the animation time every frame: the value given here is not used");
   std::strcpy(uniformNames[uniformCount], name);
@@ -291,22 +293,42 @@ void glslShader::buildProgram() {
 void glslShader::findUniforms() {
   // The type of every active uniform, so that a value is only sent to a uniform of its
   // kind (OpenGL refuses the others).
-  auto typeOf = [&](const char* wanted, GLenum& type) {
+  // The name is matched as written; failing that, whatever its case, as long as only one
+  // uniform of the program answers to it (scene files used to reach the program in lower
+  // case, and those must keep working). actual receives the program's own spelling.
+  auto find = [&](const char* wanted, GLenum& type, std::string& actual) {
     GLint active = 0, longest = 0;
     glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &active);
     glGetProgramiv(program, GL_ACTIVE_UNIFORM_MAX_LENGTH, &longest);
     std::string name(static_cast<std::size_t>(longest > 0 ? longest : 1) + 1, '\0');
+    int caseBlindMatches = 0;
+    GLenum caseBlindType = 0;
     for (GLint i = 0; i < active; ++i) {
       GLint size = 0;
       GLsizei length = 0;
-      glGetActiveUniform(program, static_cast<GLuint>(i), static_cast<GLsizei>(name.size()), &length, &size, &type,
-                         name.data());
+      GLenum foundType = 0;
+      glGetActiveUniform(program, static_cast<GLuint>(i), static_cast<GLsizei>(name.size()), &length, &size,
+                         &foundType, name.data());
       std::string found(name.data(), static_cast<std::size_t>(length));
       // An array is listed as its first element.
       if (found.size() > 3 && found.compare(found.size() - 3, 3, "[0]") == 0) found.resize(found.size() - 3);
-      if (found == wanted) return true;
+      if (found == wanted) {
+        type = foundType;
+        actual = found;
+        return true;
+      }
+      if (strcasecmp(found.c_str(), wanted) == 0) {
+        ++caseBlindMatches;
+        caseBlindType = foundType;
+        actual = found;
+      }
     }
-    return false;
+    type = caseBlindType;
+    return caseBlindMatches == 1;
+  };
+  std::string actual;
+  auto typeOf = [&](const char* wanted, GLenum& type) {
+    return find(wanted, type, actual) && actual == wanted;
   };
   GLenum type = 0;
   for (int k = 0; k < samplerCount; ++k) {
@@ -318,14 +340,14 @@ void glslShader::findUniforms() {
   for (int u = 0; u < uniformCount; ++u) {
     uniformLocations[u] = -1;
     // Uniforms the program does not use are not there to set: the compiler drops them.
-    if (!typeOf(uniformNames[u], type)) continue;
+    if (!find(uniformNames[u], type, actual)) continue;
     if (floatComponents(type) != uniformSizes[u]) {
       std::printf("Uniform %s not set: it is given %d number%s but is not a %s in the program\n", uniformNames[u],
                   uniformSizes[u], uniformSizes[u] == 1 ? "" : "s", floatTypeNames[uniformSizes[u]]);
       std::fflush(stdout);
       continue;
     }
-    uniformLocations[u] = glGetUniformLocation(program, uniformNames[u]);
+    uniformLocations[u] = glGetUniformLocation(program, actual.c_str());
   }
 }
 

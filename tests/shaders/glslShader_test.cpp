@@ -246,6 +246,25 @@ TEST_F(GlslDrawing, ATwoValueUniformReachesTheProgramOnEveryBeginAndDraw) {
   g->end();
 }
 
+// GLSL names are case-sensitive: a uniform named with capitals is set as written, and a
+// name in other capitals (as scene files used to give every name: lower-cased) still finds
+// the one uniform that answers to it.
+TEST_F(GlslDrawing, UniformNamesKeepTheirCapitals) {
+  dir.write("mixed.frag",
+            "#version 120\nuniform vec2 tintRG;\nvoid main() { gl_FragColor = vec4(tintRG, 0.0, 1.0); }\n");
+  for (const char* given : {"tintRG", "tintrg", "TINTRG"}) {
+    SCOPED_TRACE(given);
+    auto g = read<glslShader>(std::string("0 vertexshader pass.vert fragmentshader mixed.frag uniform ") + given +
+                              " 0.25 0.75 end");
+    EXPECT_STREQ(g->uniformNames[0], given);
+    EXPECT_EQ(testsupport::captureStdout([&] { g->begin(); }), "");
+    auto tint = uniform(g->program, "tintRG");
+    EXPECT_EQ(tint[0], 0.25f);
+    EXPECT_EQ(tint[1], 0.75f);
+    g->end();
+  }
+}
+
 TEST_F(GlslDrawing, OneThreeAndFourValuesTheSamplersAndTimeArrive) {
   dir.write("all.frag",
             "#version 120\n"
