@@ -206,12 +206,8 @@ TEST(PhongSubdivision, TrianglesThatOpenGLWouldCullAreLeftOut) {
 
 // The sides of the view a corner of flat100 lies beyond (clip w is 1), a bit each.
 unsigned outsideOf(const corner& c) {
-  unsigned bits = 0;
-  for (int axis = 0; axis < 3; ++axis) {
-    bits |= (c.position[axis] > 1 ? 1u : 0u) << (2 * axis);
-    bits |= (c.position[axis] < -1 ? 2u : 0u) << (2 * axis);
-  }
-  return bits;
+  auto side = [](float v) { return (v > 1 ? 1u : 0u) | (v < -1 ? 2u : 0u); };
+  return side(c.position[0]) | side(c.position[1]) << 2 | side(c.position[2]) << 4;
 }
 
 TEST(PhongSubdivision, PiecesWhollyOutsideTheViewAreNotSplit) {
