@@ -144,16 +144,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string scene = resolved(sceneFolder), added = resolved(addedFolder);
   const bool inside = !target.empty() && (within(target, scene) || within(target, added));
   struct stat info;
-  const bool lastIsLink = lstat(name.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+  const bool found = lstat(name.c_str(), &info) == 0;
+  const bool lastIsLink = found && S_ISLNK(info.st_mode);
+  const bool lastIsFolder = found && S_ISDIR(info.st_mode);
   const bool plainLast = !last.empty() && last != "." && last != "..";
 
   if (reason.empty()) {
-    if (!plainLast) fail(name, "a folder name let through", reason);
+    if (!plainLast || lastIsFolder) fail(name, "a folder name let through", reason);
     if (lastIsLink) fail(name, "a symbolic link let through", reason);
     const bool reachable = !target.empty();
     if (reachable && !inside)
       fail(name, "a name outside the allowed folders let through", reason);
-  } else if (inside && plainLast && !lastIsLink) {
+  } else if (inside && plainLast && !lastIsLink && !lastIsFolder) {
     const std::string& root = within(target, scene) ? scene : added;
     if (readableFrom(root, target)) fail(name, "a name inside an allowed folder refused", reason);
   }
