@@ -148,6 +148,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool lastIsLink = found && S_ISLNK(info.st_mode);
   const bool lastIsFolder = found && S_ISDIR(info.st_mode);
   const bool plainLast = !last.empty() && last != "." && last != "..";
+  // A name longer than a folder entry can hold names no file that could be written.
+  const bool fits = last.size() <= NAME_MAX;
 
   if (reason.empty()) {
     if (!plainLast || lastIsFolder) fail(name, "a folder name let through", reason);
@@ -155,7 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool reachable = !target.empty();
     if (reachable && !inside)
       fail(name, "a name outside the allowed folders let through", reason);
-  } else if (inside && plainLast && !lastIsLink && !lastIsFolder) {
+  } else if (inside && plainLast && fits && !lastIsLink && !lastIsFolder) {
     const std::string& root = within(target, scene) ? scene : added;
     if (readableFrom(root, target)) fail(name, "a name inside an allowed folder refused", reason);
   }
