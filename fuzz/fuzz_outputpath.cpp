@@ -159,7 +159,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       fail(name, "a name outside the allowed folders let through", reason);
   } else if (inside && plainLast && fits && !lastIsLink && !lastIsFolder) {
     const std::string& root = within(target, scene) ? scene : added;
-    if (readableFrom(root, target)) fail(name, "a name inside an allowed folder refused", reason);
+    // The folder as written must open too: "closed/.." resolves to a readable folder, but
+    // the system cannot pass through the closed one to get there.
+    if (readableFrom(root, target) && readable(folder)) fail(name, "a name inside an allowed folder refused", reason);
   }
   return 0;
 }
