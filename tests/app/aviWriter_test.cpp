@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,18 +90,11 @@ TEST(AviWriter, AFrameThatCannotBeWrittenIsReportedWithItsNumber) {
     for (bool alongside : {false, true}) {
       aviWriter writer;
       writer.encodeAlongside = alongside;
-      rlimit kept{};
-      getrlimit(RLIMIT_FSIZE, &kept);
-      sighandler_t previous = signal(SIGXFSZ, SIG_IGN);
-      if (c.largestFile) {
-        rlimit limit = kept;
-        limit.rlim_cur = c.largestFile;
-        setrlimit(RLIMIT_FSIZE, &limit);
-      }
+      std::optional<testsupport::fileSizeLimit> limit;
+      if (c.largestFile) limit.emplace(c.largestFile);
       message[alongside] = testsupport::errorOf(
           [&] { record(writer, c.file, platform::VideoKind::avi, 60, c.shortAt); }, &console[alongside]);
-      setrlimit(RLIMIT_FSIZE, &kept);
-      signal(SIGXFSZ, previous);
+      limit.reset();
     }
     // Nothing of the failed recording is left.
     EXPECT_FALSE(std::filesystem::exists(c.file)) << c.what;

@@ -13,17 +13,6 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-std::vector<std::string> namesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-}  // namespace
-
 TEST(RecentFilesSaving, AListThatCannotBeSavedLeavesTheOldOneAndNothingBesideIt) {
   testsupport::TempDir dir;
   // A folder where the list should be.
@@ -31,24 +20,20 @@ TEST(RecentFilesSaving, AListThatCannotBeSavedLeavesTheOldOneAndNothingBesideIt)
   RecentFiles blocked(dir.file("folder/recent"));
   blocked.add("/scenes/a.vsc");
   EXPECT_FALSE(blocked.save());
-  EXPECT_EQ(namesIn(dir.file("folder")), std::vector<std::string>{"recent"});
+  EXPECT_EQ(testsupport::namesIn(dir.file("folder")), std::vector<std::string>{"recent"});
 
   // A write that fails half-way (here beyond the largest file allowed, as on a full disk).
   std::string store = dir.write("config/recent", "/scenes/old.vsc\n");
   RecentFiles recent(store);
   for (int i = 0; i < 8; ++i) recent.add("/scenes/" + std::string(200, static_cast<char>('a' + i)) + ".vsc");
-  rlimit kept{};
-  getrlimit(RLIMIT_FSIZE, &kept);
-  sighandler_t previous = signal(SIGXFSZ, SIG_IGN);
-  rlimit small = kept;
-  small.rlim_cur = 512;
-  setrlimit(RLIMIT_FSIZE, &small);
-  bool saved = recent.save();
-  setrlimit(RLIMIT_FSIZE, &kept);
-  signal(SIGXFSZ, previous);
+  bool saved;
+  {
+    testsupport::fileSizeLimit limit(512);
+    saved = recent.save();
+  }
   EXPECT_FALSE(saved);
   EXPECT_EQ(testsupport::readFile(store), "/scenes/old.vsc\n");
-  EXPECT_EQ(namesIn(dir.file("config")), std::vector<std::string>{"recent"});
+  EXPECT_EQ(testsupport::namesIn(dir.file("config")), std::vector<std::string>{"recent"});
   ASSERT_TRUE(recent.save());
   RecentFiles again(store);
   again.load();

@@ -29,13 +29,6 @@ const char* twoScenes =
     "draw mover\n"
     "animationlen 0\ndraw mover\n";
 
-std::vector<std::string> filesIn(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 class RecordBatch : public ::testing::Test {
  protected:
   void SetUp() override { scene = dir.write("scenes/moving.vsc", twoScenes); }
@@ -61,7 +54,7 @@ TEST_F(RecordBatch, VideoAviRecordsEveryFrameOfEveryScene) {
   apptest::programRun run = runProgram({"--render", scene, "--output", "out", "--video", "avi"}, dir.path());
   ASSERT_EQ(run.status, 0) << run.log;
   fs::path out = fs::path(dir.path()) / "out";
-  EXPECT_EQ(filesIn(out), (std::vector<std::string>{"moving-001.avi", "moving-002.avi"}));
+  EXPECT_EQ(testsupport::namesIn(out), (std::vector<std::string>{"moving-001.avi", "moving-002.avi"}));
   // The progress replaces each recorded frame's "Draw took"; the console is not a terminal.
   EXPECT_EQ(apptest::countOf(run.log, "Draw took "), 2) << run.log;
   EXPECT_NE(run.log.find("frame 1 of 21\nframe 2 of 21\n"), std::string::npos) << run.log;
@@ -136,7 +129,7 @@ TEST_F(RecordBatch, FramesWritesEveryFrameAsANumberedPicture) {
   }
   expected.push_back("moving-002-f0000.bmp");
   fs::path out = fs::path(dir.path()) / "out";
-  EXPECT_EQ(filesIn(out), expected);
+  EXPECT_EQ(testsupport::namesIn(out), expected);
   EXPECT_NE(run.log.find("22 pictures written\n"), std::string::npos) << run.log;
 
   // Without a codec in between, frame 7 is exactly the picture of time 0.7.
@@ -235,7 +228,8 @@ TEST_F(RecordBatch, ARecordingStoppedHalfWayLeavesTheEarlierVideo) {
   std::string earlier = dir.write("out/long-001.avi", "the earlier video");
   auto temporaries = [&] {
     int count = 0;
-    for (const std::string& name : filesIn(dir.file("out"))) count += platform::AtomicFile::isTemporaryName(name);
+    for (const std::string& name : testsupport::namesIn(dir.file("out")))
+      count += platform::AtomicFile::isTemporaryName(name);
     return count;
   };
   for (int signalNumber : {SIGTERM, SIGKILL}) {
@@ -251,7 +245,8 @@ TEST_F(RecordBatch, ARecordingStoppedHalfWayLeavesTheEarlierVideo) {
   }
   apptest::programRun next = runProgram({"--render", scene, "--output", "out", "--video", "avi"}, dir.path());
   ASSERT_EQ(next.status, 0) << next.log;
-  EXPECT_EQ(filesIn(dir.file("out")), (std::vector<std::string>{"long-001.avi", "moving-001.avi", "moving-002.avi"}));
+  EXPECT_EQ(testsupport::namesIn(dir.file("out")),
+            (std::vector<std::string>{"long-001.avi", "moving-001.avi", "moving-002.avi"}));
   EXPECT_EQ(testsupport::readFile(earlier), "the earlier video");
 }
 
@@ -268,7 +263,7 @@ TEST_F(RecordBatch, RecordingWithTimesOrBothKindsIsAUsageError) {
     EXPECT_EQ(run.status, 2) << run.log;
     EXPECT_NE(run.log.find("Usage: scenolux"), std::string::npos) << run.log;
   }
-  EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"scenes"});
+  EXPECT_EQ(testsupport::namesIn(dir.path()), std::vector<std::string>{"scenes"});
 }
 
 }  // namespace

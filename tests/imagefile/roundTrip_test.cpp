@@ -261,29 +261,6 @@ TEST(SideLimit, RefusesPicturesLargerThanTheLimitBeforeDecoding) {
 
 namespace {
 
-// Files may grow no larger than `bytes` while it lives: every write beyond fails as on a
-// full disk, without needing one.
-class fileSizeLimit {
- public:
-  explicit fileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &kept);
-    previous = signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = kept;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~fileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &kept);
-    signal(SIGXFSZ, previous);
-  }
-  fileSizeLimit(const fileSizeLimit&) = delete;
-  fileSizeLimit& operator=(const fileSizeLimit&) = delete;
-
- private:
-  rlimit kept{};
-  sighandler_t previous;
-};
-
 // A picture that could not be written whole leaves the file of that name as it was and
 // nothing beside it, in every format; the report gives the system's reason. A name that
 // is a link to a file elsewhere is replaced, and that file stays as it was.
@@ -297,7 +274,7 @@ TEST(PictureFiles, AWriteThatFailsLeavesTheOldFileAndALinkIsReplaced) {
     std::string name = dir.write(std::string("old") + extension, "the old picture");
     std::string report;
     {
-      fileSizeLimit limit(16 * 1024);
+      testsupport::fileSizeLimit limit(16 * 1024);
       report = errorOf([&] { picture.write(name.c_str()); });
     }
     EXPECT_EQ(report, writeFailText("Couldn't write file", name, "File too large")) << extension;

@@ -22,17 +22,9 @@ using platform::AtomicFile;
 
 namespace {
 
-// The names in a folder, temporaries of the class included.
-std::vector<std::string> namesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 int temporariesIn(const std::string& folder) {
   int count = 0;
-  for (const std::string& name : namesIn(folder)) count += AtomicFile::isTemporaryName(name);
+  for (const std::string& name : testsupport::namesIn(folder)) count += AtomicFile::isTemporaryName(name);
   return count;
 }
 
@@ -57,29 +49,6 @@ class smallDisk {
   bool mounted = false;
 };
 
-// Files may grow no larger than `bytes` while it lives (writes beyond fail with EFBIG),
-// which anyone may ask for: a write error without a full disk.
-class fileSizeLimit {
- public:
-  explicit fileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &kept);
-    previous = signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = kept;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~fileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &kept);
-    signal(SIGXFSZ, previous);
-  }
-  fileSizeLimit(const fileSizeLimit&) = delete;
-  fileSizeLimit& operator=(const fileSizeLimit&) = delete;
-
- private:
-  rlimit kept{};
-  sighandler_t previous;
-};
-
 }  // namespace
 
 TEST(AtomicFile, TheOldFileStaysUntilTheNewOneIsWholeAndNoTemporaryIsLeft) {
@@ -95,7 +64,7 @@ TEST(AtomicFile, TheOldFileStaysUntilTheNewOneIsWholeAndNoTemporaryIsLeft) {
     ASSERT_TRUE(file.commit()) << file.reason();
   }
   EXPECT_EQ(testsupport::readFile(name), "new picture");
-  EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"picture.bmp"});
+  EXPECT_EQ(testsupport::namesIn(dir.path()), std::vector<std::string>{"picture.bmp"});
 
   // Dropped, by discard() or by going without a commit: the old file as it was.
   {
@@ -108,7 +77,7 @@ TEST(AtomicFile, TheOldFileStaysUntilTheNewOneIsWholeAndNoTemporaryIsLeft) {
     ASSERT_TRUE(writeWhole(forgotten, "half"));
   }
   EXPECT_EQ(testsupport::readFile(name), "new picture");
-  EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"picture.bmp"});
+  EXPECT_EQ(testsupport::namesIn(dir.path()), std::vector<std::string>{"picture.bmp"});
 }
 
 // A write that fails, on a full disk or beyond the largest file allowed, leaves the old
@@ -132,7 +101,7 @@ TEST(AtomicFile, AFailedWriteLeavesTheOldFileAndNoTemporary) {
       EXPECT_EQ(file.reason(), "No space left on device");
       file.discard();
       EXPECT_EQ(testsupport::readFile(name), "old video");
-      EXPECT_EQ(namesIn(dir.file("small")), std::vector<std::string>{"video.avi"});
+      EXPECT_EQ(testsupport::namesIn(dir.file("small")), std::vector<std::string>{"video.avi"});
     } else {
       std::printf("No file system of our own could be mounted: the full disk is not tried\n");
     }
@@ -140,7 +109,7 @@ TEST(AtomicFile, AFailedWriteLeavesTheOldFileAndNoTemporary) {
 
   std::string name = dir.write("list", "old list");
   {
-    fileSizeLimit limit(4096);
+    testsupport::fileSizeLimit limit(4096);
     AtomicFile file;
     ASSERT_TRUE(file.create(name)) << file.reason();
     EXPECT_FALSE(writeWhole(file, big));
@@ -148,7 +117,7 @@ TEST(AtomicFile, AFailedWriteLeavesTheOldFileAndNoTemporary) {
     EXPECT_EQ(file.reason(), "File too large");
   }
   EXPECT_EQ(testsupport::readFile(name), "old list");
-  EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"list", "small"}));
+  EXPECT_EQ(testsupport::namesIn(dir.path()), (std::vector<std::string>{"list", "small"}));
 }
 
 // The rename replaces the name: a symbolic link of that name is replaced by the file and a
@@ -256,7 +225,8 @@ TEST(AtomicFile, TemporariesOfRunsThatEndedAreRemoved) {
   ASSERT_TRUE(next.create(name));
   EXPECT_EQ(temporariesIn(dir.path()), 2);  // the parent's and this one's own
   ASSERT_TRUE(next.commit());
-  EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{fs::path(going).filename().string(), "video.avi"}));
+  EXPECT_EQ(testsupport::namesIn(dir.path()),
+            (std::vector<std::string>{fs::path(going).filename().string(), "video.avi"}));
 }
 
 TEST(AtomicFile, TemporariesAreKnownByTheirWholeName) {

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -53,6 +55,27 @@ std::string captureStdoutImpl(void (*call)(void*), void* context) {
   while ((n = std::fread(buffer, 1, sizeof buffer, sink)) > 0) out.append(buffer, n);
   std::fclose(sink);
   return out;
+}
+
+std::vector<std::string> namesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+fileSizeLimit::fileSizeLimit(rlim_t bytes) {
+  getrlimit(RLIMIT_FSIZE, &kept);
+  previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit = kept;
+  limit.rlim_cur = bytes;
+  setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+fileSizeLimit::~fileSizeLimit() {
+  setrlimit(RLIMIT_FSIZE, &kept);
+  std::signal(SIGXFSZ, previous);
 }
 
 }  // namespace testsupport

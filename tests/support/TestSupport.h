@@ -1,8 +1,10 @@
 #pragma once
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -25,6 +27,23 @@ class TempDir {
 };
 
 std::string readFile(const std::string& path);
+
+// The names of the entries of a folder, sorted.
+std::vector<std::string> namesIn(const std::string& folder);
+
+// Files may grow no larger than `bytes` while it lives: every write beyond fails with
+// EFBIG, as on a full disk but without needing one (and anyone may ask for it).
+class fileSizeLimit {
+ public:
+  explicit fileSizeLimit(rlim_t bytes);
+  ~fileSizeLimit();
+  fileSizeLimit(const fileSizeLimit&) = delete;
+  fileSizeLimit& operator=(const fileSizeLimit&) = delete;
+
+ private:
+  rlimit kept{};
+  void (*previous)(int) = nullptr;
+};
 
 // Ends the test process (SIGALRM) when the scope is still not left after `seconds`: a
 // test of something that could block for ever fails instead of holding the run.
